@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Vek needs.
+# Run as root; otherwise it prints the command to run.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    juce-modules-source juce-tools
+    libeigen3-dev fst-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libfreetype-dev libfontconfig1-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool imagemagick x11-apps fonts-dejavu-core
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Run as root:"
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${packages[*]}"
+    exit 1
+fi
+
+if [ "${1:-}" = "--update" ]; then
+    apt-get update
+fi
+DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${packages[@]}"
