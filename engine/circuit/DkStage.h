@@ -1,0 +1,274 @@
+#pragma once
+
+#include "engine/circuit/Traits.h"
+
+#include <Eigen/Dense>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace vek
+{
+
+/** The discrete nonlinear state-space model of one circuit stage (nodal DK method):
+
+        p = G x + H u             linear prediction of the port voltages
+        v = p + K i(v)            solved by Newton iteration
+        y = D x + E u + F i
+        x <- A x + B u + C i
+
+    The nine matrices are derived from the stage's netlist by modified nodal analysis
+    with trapezoidal capacitor companions (a conductance Gc = 2 C fs beside a history
+    current), so x holds the capacitors' history currents: x_k <- 2 Gc_k w_k - x_k.
+
+    Derived supplies the netlist (UpdateMatrixes, through the stamping helpers here)
+    and its devices (EvaluateDevices, which sets i and Jd from v). */
+template <class Derived, class ST>
+class DkStage
+{
+public:
+    using Traits = ST;
+    using T = typename ST::Scalar;
+    static constexpr int Nx = ST::Nx, Nu = ST::Nu, Nv = ST::Nv, Ni = ST::Ni, Ny = ST::Ny, N = ST::N;
+
+    template <int R, int C>
+    using Mat = Eigen::Matrix<T, R, C, (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
+    template <int R>
+    using Vec = Eigen::Matrix<T, R, 1>;
+    template <int R, int C>
+    using MatD = Eigen::Matrix<double, R, C, (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
+
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
+    // ---- Solve block: what the per-sample path reads and writes ----
+    Vec<Nv> p = Vec<Nv>::Zero();
+    Mat<Nv, Nx> G = Mat<Nv, Nx>::Zero();
+    Vec<Nx> x = Vec<Nx>::Zero();
+    Mat<Nv, Nu> H = Mat<Nv, Nu>::Zero();
+    Vec<Nu> u = Vec<Nu>::Zero();
+    Vec<Ny> y = Vec<Ny>::Zero();
+    Mat<Ny, Nx> D = Mat<Ny, Nx>::Zero();
+    Mat<Ny, Nu> E = Mat<Ny, Nu>::Zero();
+    Mat<Ny, Ni> F = Mat<Ny, Ni>::Zero();
+    Vec<Ni> i = Vec<Ni>::Zero();
+    Mat<Nx, Nx> A = Mat<Nx, Nx>::Zero();
+    Mat<Nx, Nu> B = Mat<Nx, Nu>::Zero();
+    Mat<Nx, Ni> C = Mat<Nx, Ni>::Zero();
+    Mat<Nv, Ni> K = Mat<Nv, Ni>::Zero();
+    Mat<Nv, Nv> minusIdentity = -Mat<Nv, Nv>::Identity();
+    Vec<Nx> xNext = Vec<Nx>::Zero();
+    Vec<Nv> v = Vec<Nv>::Zero();
+    Mat<Ni, Nv> Jd = Mat<Ni, Nv>::Zero();
+    Mat<Nv, Nv> J = Mat<Nv, Nv>::Zero();
+    Vec<Nv> r = Vec<Nv>::Zero();
+    Eigen::LDLT<Mat<Nv, Nv>, Eigen::Lower> ldlt{Nv};
+    int maxIter = 70;
+    T tol = T(4e-5);
+
+    // ---- Per-sample solve ----
+
+    /** p = G x + H u. */
+    void Predict() noexcept { p.noalias() = G * x + H * u; }
+
+    /** Newton iteration on r(v) = v - p - K i(v), whose Jacobian is -J, J = K Jd - I.
+        Passes stop once |r| <= tol (a NaN residual also stops them); the pass that meets
+        the tolerance still applies its step, so v ends one step past the evaluated i. */
+    void SolveNonlinear() noexcept
+    {
+        T error = tol + T(1);
+        if (!(error > tol))
+            return;
+        for (int pass = 0; pass < maxIter; ++pass)
+        {
+            derived().EvaluateDevices();
+            J.noalias() = K * Jd;
+            J += minusIdentity;
+            r = v - p;
+            r.noalias() -= K * i;
+            v += StepSolve();
+            error = std::sqrt(r.squaredNorm());
+            if (!(error > tol))
+                break;
+        }
+    }
+
+    /** y = D x + E u + F i, then x <- A x + B u + C i. */
+    void UpdateOutputAndState() noexcept
+    {
+        y.noalias() = D * x + E * u + F * i;
+        xNext.noalias() = A * x + B * u + C * i;
+        x = xNext;
+    }
+
+    /** One sample of this stage on its own, u already written. */
+    void Solve() noexcept
+    {
+        Predict();
+        SolveNonlinear();
+        UpdateOutputAndState();
+    }
+
+    // ---- Derivation members ----
+    MatD<N, N> S = MatD<N, N>::Zero();
+    MatD<N, Nx> capIncidence = MatD<N, Nx>::Zero();
+    MatD<N, Nu> inputIncidence = MatD<N, Nu>::Zero();
+    MatD<N, Ni> currentIncidence = MatD<N, Ni>::Zero();
+    MatD<Nx, Nx> capGain = MatD<Nx, Nx>::Zero();
+    MatD<Nx, Nx> capOffset = MatD<Nx, Nx>::Zero();
+    std::vector<NodePair> capPairs;
+    std::vector<NodePair> nonlinearPairs;
+    std::vector<NodePair> outputPairs;
+    double sampleRate = 1.0;
+
+    /** Derives A..K from the stamped matrices; all arithmetic in double, results narrowed. */
+    void numSolve(std::vector<NodePair>& capPairList, std::vector<NodePair>& nonlinearPairList,
+                  std::vector<NodePair>& outputPairList)
+    {
+        using Dyn = Eigen::MatrixXd;
+        const int n = N - 1;
+
+        // Ground row and column dropped: node 0 is the reference.
+        const Dyn reduced = S.bottomRightCorner(n, n);
+        const Eigen::PartialPivLU<Dyn> lu(reduced);
+        const Dyn inverse = lu.solve(Dyn::Identity(n, n));
+
+        // Responses of every variable, with a zero row for node 0 in front.
+        const auto respond = [&](const auto& incidence)
+        {
+            Dyn response = Dyn::Zero(N, incidence.cols());
+            response.bottomRows(n) = inverse * incidence.bottomRows(n);
+            return response;
+        };
+        const Dyn Xx = respond(capIncidence);
+        const Dyn Xu = respond(inputIncidence);
+        const Dyn Xn = respond(currentIncidence);
+
+        const auto pairRow = [](const Dyn& X, const NodePair& pair) -> Dyn
+        { return X.row(pair.positive) - X.row(pair.negative); };
+        const auto pairRows = [&](const Dyn& X)
+        {
+            Dyn rows(Nx, X.cols());
+            for (int k = 0; k < Nx; ++k)
+                rows.row(k) = pairRow(X, capPairList[static_cast<size_t>(k)]);
+            return rows;
+        };
+
+        const Dyn Vx = pairRows(Xx);
+        const Dyn Vu = pairRows(Xu);
+        const Dyn Vn = pairRows(Xn);
+        A = (capGain * Vx + capOffset).template cast<T>();
+        B = (capGain * Vu).template cast<T>();
+        C = (capGain * Vn).template cast<T>();
+
+        for (int j = 0; j < Nv; ++j)
+        {
+            const NodePair& pair = nonlinearPairList[static_cast<size_t>(j)];
+            G.row(j) = pairRow(Xx, pair).template cast<T>();
+            H.row(j) = pairRow(Xu, pair).template cast<T>();
+            K.row(j) = pairRow(Xn, pair).template cast<T>();
+        }
+        for (int l = 0; l < Ny; ++l)
+        {
+            const NodePair& pair = outputPairList[static_cast<size_t>(l)];
+            D.row(l) = pairRow(Xx, pair).template cast<T>();
+            E.row(l) = pairRow(Xu, pair).template cast<T>();
+            F.row(l) = pairRow(Xn, pair).template cast<T>();
+        }
+    }
+
+protected:
+    DkStage() = default;
+
+    // ---- Stamping helpers: modified nodal analysis, node 0 stamped like any node ----
+
+    /** Clears everything that a derivation stamps, so nothing carries over. */
+    void BeginStamp() noexcept
+    {
+        S.setZero();
+        capIncidence.setZero();
+        inputIncidence.setZero();
+        currentIncidence.setZero();
+        capGain.setZero();
+        capOffset = -MatD<Nx, Nx>::Identity();
+    }
+
+    void StampConductance(int a, int b, double g) noexcept
+    {
+        S(a, a) += g;
+        S(b, b) += g;
+        S(a, b) -= g;
+        S(b, a) -= g;
+    }
+
+    void Resistor(int a, int b, double R) noexcept { StampConductance(a, b, 1.0 / R); }
+
+    /** Capacitor k of the state, across capPairs[k]:
+        trapezoidal companion Gc = 2 C fs, history injected at the positive node. */
+    void Capacitor(int k, double capacitance) noexcept
+    {
+        const NodePair& pair = capPairs[static_cast<size_t>(k)];
+        const double Gc = capacitance * (sampleRate + sampleRate);
+        StampConductance(pair.positive, pair.negative, Gc);
+        capIncidence(pair.positive, k) += 1.0;
+        capIncidence(pair.negative, k) -= 1.0;
+        capGain(k, k) = Gc + Gc;
+    }
+
+    /** Ideal op-amp (nullor): output current variable k enters node out; row k holds V(inv) = V(nonInv). */
+    void OpAmp(int nonInverting, int inverting, int out, int k) noexcept
+    {
+        S(out, k) = 1.0;
+        S(k, inverting) = 1.0;
+        S(k, nonInverting) = -1.0;
+    }
+
+    /** Ideal voltage source u[j] from node to ground, current variable k. */
+    void Source(int node, int k, int j) noexcept
+    {
+        S(node, k) = 1.0;
+        S(0, k) = -1.0;
+        S(k, node) = 1.0;
+        S(k, 0) = -1.0;
+        inputIncidence(k, j) = 1.0;
+    }
+
+    /** Device current m flows into node `into` and leaves node `from`. */
+    void Current(int m, int into, int from) noexcept
+    {
+        currentIncidence(into, m) += 1.0;
+        currentIncidence(from, m) -= 1.0;
+    }
+
+    /** Derives A..K from what was just stamped. */
+    void FinishStamp() { numSolve(capPairs, nonlinearPairs, outputPairs); }
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&>(*this); }
+
+    /** J delta = r. One voltage: a division, guarded as an LDLT pivot. Two: Eigen's LDLT of
+        the lower triangle, with pivots not above 1/FLT_MAX contributing nothing. */
+    Vec<Nv> StepSolve() noexcept
+    {
+        constexpr T pivotFloor = T(1) / FLT_MAX;
+        if constexpr (Nv == 1)
+        {
+            Vec<1> delta;
+            delta(0) = std::abs(J(0, 0)) > pivotFloor ? r(0) / J(0, 0) : T(0);
+            return delta;
+        }
+        else
+        {
+            ldlt.compute(J);
+            Vec<Nv> delta = ldlt.transpositionsP() * r;
+            ldlt.matrixL().solveInPlace(delta);
+            const auto pivots = ldlt.vectorD();
+            for (int k = 0; k < Nv; ++k)
+                delta(k) = std::abs(pivots(k)) > pivotFloor ? delta(k) / pivots(k) : T(0);
+            ldlt.matrixU().solveInPlace(delta);
+            delta = ldlt.transpositionsP().transpose() * delta;
+            return delta;
+        }
+    }
+};
+
+} // namespace vek

@@ -1,0 +1,126 @@
+#include "engine/circuit/Devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vek;
+
+TEST(Devices, ParametersAsFormedInSinglePrecision)
+{
+    EXPECT_FLOAT_EQ(22.246277f, DiodeTS{}.a);
+    EXPECT_FLOAT_EQ(21.653458f, DiodeTS_A{}.a);
+    const TransistorNPN_vek q;
+    EXPECT_FLOAT_EQ(0.8782894f, q.alphaR);
+    EXPECT_FLOAT_EQ(9.2456882e-11f, q.constIsOverAlphaR.value);
+    EXPECT_FLOAT_EQ(6.2251923e-13f, q.constIsOverBetaF.value);
+    EXPECT_FLOAT_EQ(1.1252985e-11f, q.constIsOverBetaR.value);
+    EXPECT_FLOAT_EQ(38.461536f, q.constInvVt.value);
+}
+
+TEST(Devices, LimitedExponentialTurnsLinearAbove40)
+{
+    EXPECT_EQ(std::exp(40.0f), LimitedExp(40.0f));
+    const float above = std::nextafter(40.0f, 50.0f);
+    EXPECT_EQ(static_cast<float>((static_cast<double>(above) - 39.0) * 2.3538526683702e17), LimitedExp(above));
+    EXPECT_EQ(static_cast<float>(2.0 * 2.3538526683702e17), LimitedExp(41.0f));
+    EXPECT_EQ(static_cast<float>(std::exp(12.5)), LimitedExpDouble(12.5f));
+    EXPECT_EQ(LimitedExp(45.0f), LimitedExpDouble(45.0f));
+    // Value and slope continuous at the boundary.
+    EXPECT_NEAR(1.0, LimitedExp(above) / std::exp(40.0), 1e-5);
+}
+
+TEST(Devices, DiodePairAtAndAroundZero)
+{
+    DiodeTS d;
+    DiodeTS_A da;
+    d.Evaluate(0.0f);
+    da.Evaluate(0.0f);
+    EXPECT_EQ(0.0f, d.current);
+    EXPECT_EQ(0.0f, da.current);
+    EXPECT_EQ(d.a * d.Is, d.conductance);
+    EXPECT_EQ(da.a * da.Is, da.conductance);
+
+    d.Evaluate(-0.0f); // -0 counts as >= 0
+    EXPECT_EQ(d.a * d.Is, d.conductance);
+
+    d.Evaluate(-0.1f);
+    da.Evaluate(0.1f);
+    EXPECT_EQ(0.0f, d.current);
+    EXPECT_EQ(0.0f, d.conductance);
+    EXPECT_EQ(0.0f, da.current);
+    EXPECT_EQ(0.0f, da.conductance);
+
+    d.Evaluate(0.5f);
+    da.Evaluate(-0.5f);
+    EXPECT_NEAR(d.Is * (std::exp(d.a * 0.5) - 1.0), d.current, 1e-6 * d.current);
+    EXPECT_NEAR(da.Is * (std::exp(da.a * 0.5) - 1.0), da.current, 1e-6 * da.current);
+    EXPECT_GT(da.current, 0.0f);
+
+    d.Evaluate(NAN);
+    EXPECT_EQ(0.0f, d.current);
+    EXPECT_EQ(0.0f, d.conductance);
+}
+
+TEST(Devices, DiodeContinuationBoundary)
+{
+    DiodeTS d;
+    DiodeTS_A da;
+    const float atBoundary = 40.0f / d.a;
+    d.Evaluate(atBoundary);
+    const float z = d.a * atBoundary;
+    if (z <= 40.0f)
+    {
+        EXPECT_EQ((d.a * d.Is) * std::exp(z), d.conductance);
+    }
+    d.Evaluate(3.0f);
+    const double e40 = 2.3538526683702e17;
+    EXPECT_EQ(static_cast<float>(static_cast<double>(d.a * d.Is) * e40), d.conductance);
+    EXPECT_EQ(static_cast<float>((static_cast<double>(static_cast<float>((d.a * 3.0f - 39.0) * e40)) - 1.0) * d.Is),
+              d.current);
+    da.Evaluate(-3.0f);
+    EXPECT_EQ(static_cast<float>(static_cast<double>(da.a * da.Is) * e40), da.conductance);
+}
+
+TEST(Devices, TransistorDerivativesMatchFiniteDifferences)
+{
+    TransistorNPN_vek q;
+    struct Point
+    {
+        float vbe, vbc;
+    };
+    for (Point pt : {Point{0.6f, -4.0f}, Point{0.1f, 0.2f}, Point{-0.3f, -0.5f}})
+    {
+        q.Evaluate(pt.vbe, pt.vbc);
+        const DualValue iB = q.iB, iC = q.iC;
+        const float h = 1e-3f;
+        auto at = [&](float be, float bc)
+        {
+            TransistorNPN_vek t;
+            t.Evaluate(be, bc);
+            return std::pair<double, double>(t.iB.value, t.iC.value);
+        };
+        const auto pBE = at(pt.vbe + h, pt.vbc), mBE = at(pt.vbe - h, pt.vbc);
+        const auto pBC = at(pt.vbe, pt.vbc + h), mBC = at(pt.vbe, pt.vbc - h);
+        const auto close = [](double expected, double actual)
+        { EXPECT_NEAR(expected, actual, 1e-3 * std::abs(expected) + 1e-15); };
+        close((pBE.first - mBE.first) / (2 * h), iB.dBE);
+        close((pBE.second - mBE.second) / (2 * h), iC.dBE);
+        close((pBC.first - mBC.first) / (2 * h), iB.dBC);
+        close((pBC.second - mBC.second) / (2 * h), iC.dBC);
+    }
+    // Transport form: both junctions off gives the two leakage terms.
+    q.Evaluate(0.0f, 0.0f);
+    EXPECT_EQ(0.0f, q.iB.value);
+    EXPECT_EQ(0.0f, q.iC.value);
+}
+
+TEST(Devices, TransistorContinuationKeepsTheExponentialRule)
+{
+    TransistorNPN_vek q;
+    const float vbe = 1.2f; // z = 46 > 40
+    q.Evaluate(vbe, -1.0f);
+    const float e = LimitedExpDouble(q.constInvVt.value * vbe);
+    const float slope = e * q.constInvVt.value; // value times dz/dv, not e^40
+    EXPECT_EQ(q.constIs.value * slope, q.iC.dBE);
+}
