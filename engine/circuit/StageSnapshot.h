@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/circuit/DkStage.h"
+
+#include <cmath>
+
+namespace vek
+{
+
+/** The nine derived matrices of a stage, as handed from a rebuild to the audio thread. */
+template <class Stage>
+struct StageCoefficients
+{
+    decltype(Stage::A) A;
+    decltype(Stage::B) B;
+    decltype(Stage::C) C;
+    decltype(Stage::D) D;
+    decltype(Stage::E) E;
+    decltype(Stage::F) F;
+    decltype(Stage::G) G;
+    decltype(Stage::H) H;
+    decltype(Stage::K) K;
+
+    void Capture(const Stage& s) noexcept
+    {
+        A = s.A, B = s.B, C = s.C, D = s.D, E = s.E, F = s.F, G = s.G, H = s.H, K = s.K;
+    }
+
+    void ApplyTo(Stage& s) const noexcept
+    {
+        s.A = A, s.B = B, s.C = C, s.D = D, s.E = E, s.F = F, s.G = G, s.H = H, s.K = K;
+    }
+};
+
+/** What a stage carries from sample to sample: state, Newton start, currents, output, inputs. */
+template <class Stage>
+struct StageState
+{
+    decltype(Stage::x) x;
+    decltype(Stage::v) v;
+    decltype(Stage::i) i;
+    decltype(Stage::y) y;
+    decltype(Stage::u) u;
+
+    void Capture(const Stage& s) noexcept { x = s.x, v = s.v, i = s.i, y = s.y, u = s.u; }
+    void ApplyTo(Stage& s) const noexcept { s.x = x, s.v = v, s.i = i, s.y = y, s.u = u; }
+
+    /** The state a stage is made with: all zero but its constant inputs. */
+    static StageState Initial() noexcept
+    {
+        StageState state;
+        state.Capture(Stage{});
+        return state;
+    }
+};
+
+template <class Stage>
+bool IsStateFinite(const Stage& s) noexcept
+{
+    return s.x.allFinite() && s.v.allFinite() && s.i.allFinite() && s.y.allFinite() && s.u.allFinite();
+}
+
+} // namespace vek

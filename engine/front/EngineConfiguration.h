@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/chain/Chains.h"
+#include "engine/circuit/StageSnapshot.h"
+#include "engine/front/BlockRoutine.h"
+
+#include <cstdint>
+
+namespace vek
+{
+
+/** Everything the audio thread takes from a reconfiguration, published as one value. */
+struct EngineConfiguration
+{
+    BlockRoutine routine = BlockRoutine::X0;
+    bool ts808Current = false;
+    double targetInputGain = 0.0;
+    double targetOutputGain = 0.0;
+    double gainStep = 0.0;
+
+    // Both channels of a chain are derived from the same netlist, rate and pots.
+    StageCoefficients<Ts9Body> ts9Body;
+    StageCoefficients<Ts808Input> ts808Input;
+    StageCoefficients<Ts808Body> ts808Body;
+    double stageRate = 1.0;
+    int modded = 0;
+
+    // A rate change rescales the TS808 capacitor histories (they scale with the companion
+    // conductances); the ratios are logged in order so the audio thread applies each once.
+    static constexpr std::uint32_t rescaleLogSize = 16;
+    std::uint32_t rescaleCount = 0;
+    float rescaleLog[rescaleLogSize] = {};
+
+    // The TS808 chain's bias point on silence at the current rate, installed whenever
+    // settledCount moves on and restored when a channel has to recover from NaN or infinity.
+    std::uint32_t settledCount = 0;
+    StageState<Ts808Input> settledInput = StageState<Ts808Input>::Initial();
+    StageState<Ts808Body> settledBody = StageState<Ts808Body>::Initial();
+};
+
+} // namespace vek

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/front/BlockRoutine.h"
+#include "engine/front/ModelHolderBase.h"
+
+#include <Eigen/Core>
+
+namespace vek
+{
+
+/** A circuit chain for two channels with its gain ramps and the selected block routine. */
+template <class Solver>
+class ModelHolder final : public ModelHolderBase
+{
+public:
+    using Routine = void (ModelHolder::*)(juce::AudioSampleBuffer&) noexcept;
+
+    double inputGain = 0.0;
+    double outputGain = 0.0;
+    double targetInputGain = 0.0;
+    double targetOutputGain = 0.0;
+    double gainStep = 0.0;
+    Solver solvers[2];
+    Routine processRoutine = &ModelHolder::ProcessX0;
+
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
+    ModelHolder() = default;
+    ModelHolder(const ModelHolder&) = delete;
+    ModelHolder& operator=(const ModelHolder&) = delete;
+
+    void Process(juce::AudioSampleBuffer& buffer) noexcept override { (this->*processRoutine)(buffer); }
+
+    void SetRoutine(BlockRoutine routine) noexcept { processRoutine = RoutineFor(routine); }
+
+    static Routine RoutineFor(BlockRoutine routine) noexcept
+    {
+        constexpr Routine table[] = {
+            &ModelHolder::ProcessX0,     &ModelHolder::ProcessX2_MM, &ModelHolder::ProcessX4_MM,
+            &ModelHolder::ProcessX8_MM,  &ModelHolder::ProcessX16_MM, &ModelHolder::ProcessX2_MS,
+            &ModelHolder::ProcessX4_MS,  &ModelHolder::ProcessX8_MS, &ModelHolder::ProcessX16_MS,
+            &ModelHolder::ProcessX2_SS,  &ModelHolder::ProcessX4_SS, &ModelHolder::ProcessX8_SS,
+            &ModelHolder::ProcessX16_SS,
+        };
+        return table[static_cast<unsigned>(routine)];
+    }
+
+    void ProcessX0(juce::AudioSampleBuffer&) noexcept {}
+    void ProcessX2_MM(juce::AudioSampleBuffer& b) noexcept { Run<2, Routing::MM>(b); }
+    void ProcessX4_MM(juce::AudioSampleBuffer& b) noexcept { Run<4, Routing::MM>(b); }
+    void ProcessX8_MM(juce::AudioSampleBuffer& b) noexcept { Run<8, Routing::MM>(b); }
+    void ProcessX16_MM(juce::AudioSampleBuffer& b) noexcept { Run<16, Routing::MM>(b); }
+    void ProcessX2_MS(juce::AudioSampleBuffer& b) noexcept { Run<2, Routing::MS>(b); }
+    void ProcessX4_MS(juce::AudioSampleBuffer& b) noexcept { Run<4, Routing::MS>(b); }
+    void ProcessX8_MS(juce::AudioSampleBuffer& b) noexcept { Run<8, Routing::MS>(b); }
+    void ProcessX16_MS(juce::AudioSampleBuffer& b) noexcept { Run<16, Routing::MS>(b); }
+    void ProcessX2_SS(juce::AudioSampleBuffer& b) noexcept { Run<2, Routing::SS>(b); }
+    void ProcessX4_SS(juce::AudioSampleBuffer& b) noexcept { Run<4, Routing::SS>(b); }
+    void ProcessX8_SS(juce::AudioSampleBuffer& b) noexcept { Run<8, Routing::SS>(b); }
+    void ProcessX16_SS(juce::AudioSampleBuffer& b) noexcept { Run<16, Routing::SS>(b); }
+
+    /** Moves g one step s toward t, snapping once within a step; equal or unordered stays put. */
+    static void Ramp(double& g, double t, double s) noexcept
+    {
+        if (!(g < t) && !(g > t))
+            return;
+        if (t > g + s)
+            g = g + s;
+        else if (t < g - s)
+            g = g - s;
+        else
+            g = t;
+    }
+
+private:
+    template <unsigned L, Routing routing>
+    void Run(juce::AudioSampleBuffer& buffer) noexcept
+    {
+        const int n = buffer.getNumSamples();
+        float* left = buffer.getWritePointer(0);
+        float* right = routing == Routing::MM ? nullptr : buffer.getWritePointer(1);
+
+        for (int k = 0; k < n; ++k)
+        {
+            Ramp(inputGain, targetInputGain, gainStep);
+            Ramp(outputGain, targetOutputGain, gainStep);
+
+            float x = static_cast<float>(static_cast<double>(left[k]) * inputGain);
+            solvers[0].template ProcessX<L>(x);
+            left[k] = static_cast<float>(static_cast<double>(x) * outputGain);
+
+            if constexpr (routing == Routing::MS)
+            {
+                right[k] = left[k];
+            }
+            else if constexpr (routing == Routing::SS)
+            {
+                float r = static_cast<float>(static_cast<double>(right[k]) * inputGain);
+                solvers[1].template ProcessX<L>(r);
+                right[k] = static_cast<float>(static_cast<double>(r) * outputGain);
+            }
+        }
+    }
+};
+
+} // namespace vek

@@ -1,0 +1,222 @@
+// The engine front: routing, rates, potentiometers, model choice, hand-over and recovery.
+#include "engine/front/FloatingPointScope.h"
+#include "engine/front/ModelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace vek;
+
+namespace
+{
+
+std::unique_ptr<ModelProcessor> Engine()
+{
+    return std::make_unique<ModelProcessor>();
+}
+
+template <class Holder>
+bool Runs(const Holder& holder, typename Holder::Routine routine)
+{
+    return holder.processRoutine == routine;
+}
+
+float Peak(const juce::AudioSampleBuffer& b)
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        peak = std::max(peak, b.getMagnitude(ch, 0, b.getNumSamples()));
+    return peak;
+}
+
+} // namespace
+
+TEST(ModelProcessor, RoutingTableClampingAndSettings)
+{
+    using H9 = ModelHolder<Ts9Solver>;
+    struct Case
+    {
+        int inputs, outputs;
+        unsigned setting;
+        H9::Routine routine;
+        unsigned stored;
+    };
+    const Case cases[] = {
+        {2, 0, 1, &H9::ProcessX2_MS, 1}, {1, 0, 1, &H9::ProcessX0, 1},     {0, 2, 1, &H9::ProcessX0, 1},
+        {-1, 1, 1, &H9::ProcessX0, 1},   {3, 3, 1, &H9::ProcessX2_SS, 1},  {1, 1, 0, &H9::ProcessX2_MM, 1},
+        {1, 1, 2, &H9::ProcessX4_MM, 2}, {0, 0, 2, &H9::ProcessX0, 2},     {1, 1, 5, &H9::ProcessX0, 5},
+        {2, 1, 3, &H9::ProcessX8_MM, 3}, {1, 2, 4, &H9::ProcessX16_MS, 4}, {2, 2, 4, &H9::ProcessX16_SS, 4},
+    };
+    auto engine = Engine();
+    for (const Case& c : cases)
+    {
+        engine->SetRoutingAndOversampling(c.inputs, c.outputs, c.setting);
+        engine->PullConfiguration();
+        SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out, setting " << c.setting);
+        EXPECT_TRUE(Runs(engine->ts9Holder, c.routine));
+        EXPECT_EQ(c.stored, engine->oversamplingSetting);
+        // Both holders always carry the same routine.
+        EXPECT_EQ(ModelHolder<Ts808Solver>::RoutineFor(SelectRoutine(Routing::MM, 1)) ==
+                      engine->ts808Holder.processRoutine,
+                  c.routine == &H9::ProcessX2_MM);
+    }
+    EXPECT_EQ(0u, engine->DerivationCount()) << "no rate yet, nothing derived";
+}
+
+TEST(ModelProcessor, RateChangesRebuildOnlyWhatChangedAndRescaleTs808States)
+{
+    auto engine = Engine();
+    engine->SetRoutingAndOversampling(1, 1, 1);
+    engine->SetBaseSamplerate(44100.0);
+    engine->PullConfiguration();
+    EXPECT_EQ(3u, engine->DerivationCount());
+    EXPECT_EQ(88200.0, engine->ts808Holder.solvers[1].Stage<1>().sampleRate);
+
+    auto& input = engine->ts808Holder.solvers[0].Stage<0>();
+    auto& body = engine->ts808Holder.solvers[1].Stage<1>();
+    auto& ts9 = engine->ts9Holder.solvers[0].Stage<0>();
+    const auto inputBefore = input.x;
+    const auto bodyBefore = body.x;
+    ts9.x.setConstant(0.125f);
+
+    engine->SetBaseSamplerate(44100.0);
+    engine->PullConfiguration();
+    EXPECT_EQ(3u, engine->DerivationCount()) << "same rate, no rebuild";
+    EXPECT_EQ(inputBefore, input.x);
+
+    engine->SetBaseSamplerate(48000.0);
+    engine->PullConfiguration();
+    const float ratio = 1.0884354f;
+    EXPECT_EQ(ratio, static_cast<float>(96000.0 / 88200.0));
+    EXPECT_EQ((inputBefore * ratio).eval(), input.x);
+    EXPECT_EQ((bodyBefore * ratio).eval(), body.x);
+    EXPECT_EQ(0.125f, ts9.x(0)) << "TS9 states are kept as they are";
+    EXPECT_EQ(8.0 / 48000.0, engine->ts9Holder.gainStep);
+    EXPECT_EQ(8.0 / 48000.0, engine->ts808Holder.gainStep);
+
+    const auto atDouble = input.x;
+    engine->SetRoutingAndOversampling(1, 1, 2);
+    engine->PullConfiguration();
+    EXPECT_EQ(9u, engine->DerivationCount());
+    EXPECT_EQ(192000.0, ts9.sampleRate);
+    EXPECT_EQ((atDouble * 2.0f).eval(), input.x);
+}
+
+TEST(ModelProcessor, PotentiometersModelAndGains)
+{
+    auto engine = Engine();
+    engine->SetModelTS(1);
+    engine->SetStateTS(0, 16, 16);
+    EXPECT_EQ(10000.0, engine->Ts9Design().Rdrive);
+    EXPECT_EQ(10000.0, engine->Ts808BodyDesign().Rdrive);
+    engine->SetModelTS(0);
+    EXPECT_EQ(10000.0, engine->Ts9Design().Rdrive) << "takes effect at the next pot state";
+    engine->SetStateTS(0, 16, 16);
+    EXPECT_EQ(51000.0, engine->Ts808BodyDesign().Rdrive);
+
+    engine->SetInputGain(0.33f);
+    engine->PullConfiguration();
+    EXPECT_EQ(3.3000001311302185, engine->ts9Holder.targetInputGain);
+    EXPECT_EQ(3.3000001311302185, engine->ts808Holder.targetInputGain);
+    EXPECT_EQ(0.35, engine->ts808Holder.targetOutputGain);
+    EXPECT_EQ(&engine->ts808Holder, engine->currentHolder) << "Original runs the TS808 chain";
+
+    engine->SetModelTS(1);
+    engine->PullConfiguration();
+    EXPECT_EQ(&engine->ts9Holder, engine->currentHolder);
+    EXPECT_EQ(1, engine->ts808Holder.solvers[1].Stage<1>().modded);
+}
+
+TEST(ModelProcessor, Ts808StartsAtItsBiasPoint)
+{
+    auto engine = Engine();
+    engine->SetRoutingAndOversampling(1, 2, 2);
+    engine->SetModelTS(0);
+    engine->SetStateTS(0, 16, 32);
+    engine->SetInputGain(1.0f);
+    engine->SetBaseSamplerate(48000.0);
+
+    juce::AudioSampleBuffer block(2, 480);
+    float peak = 0.0f;
+    for (int n = 0; n < 100; ++n)
+    {
+        block.clear();
+        engine->Process(block);
+        peak = std::max(peak, Peak(block));
+    }
+    EXPECT_EQ(&engine->ts808Holder, engine->currentHolder);
+    EXPECT_LT(20.0f * std::log10(std::max(peak, 1e-12f)), -90.0f);
+}
+
+TEST(ModelProcessor, NonFiniteInputResetsTheChannel)
+{
+    for (int modded : {0, 1})
+    {
+        auto engine = Engine();
+        engine->SetRoutingAndOversampling(2, 2, 1);
+        engine->SetModelTS(modded);
+        engine->SetStateTS(16, 16, 16);
+        engine->SetInputGain(0.33f);
+        engine->SetBaseSamplerate(48000.0);
+
+        juce::AudioSampleBuffer block(2, 256);
+        for (int n = 0; n < 256; ++n)
+            block.setSample(0, n, 0.1f * std::sin(0.05f * static_cast<float>(n)));
+        block.setSample(0, 10, NAN);
+        block.setSample(1, 20, INFINITY);
+        engine->Process(block);
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            for (int n = 0; n < 256; ++n)
+                block.setSample(0, n, 0.1f * std::sin(0.05f * static_cast<float>(n)));
+            block.clear(1, 0, 256);
+            engine->Process(block);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 256; ++n)
+                ASSERT_TRUE(std::isfinite(block.getSample(ch, n))) << "modded " << modded;
+        EXPECT_GT(block.getMagnitude(0, 0, 256), 0.0f);
+    }
+}
+
+TEST(ModelProcessor, ProcessAllocatesNothing)
+{
+    auto engine = Engine();
+    engine->SetRoutingAndOversampling(2, 2, 2);
+    engine->SetModelTS(0);
+    engine->SetStateTS(10, 20, 30);
+    engine->SetBaseSamplerate(44100.0);
+    juce::AudioSampleBuffer block(2, 128);
+    block.clear();
+    block.setSample(0, 3, 0.5f);
+    engine->SetStateTS(11, 20, 30); // a fresh configuration for the audio side to adopt
+    Eigen::internal::set_is_malloc_allowed(false);
+    engine->Process(block);
+    engine->Process(block);
+    Eigen::internal::set_is_malloc_allowed(true);
+    EXPECT_TRUE(std::isfinite(block.getSample(0, 127)));
+}
+
+TEST(FloatingPointScope, SetsFlushToZeroAndRestoresTheCallersBits)
+{
+    const unsigned int original = _mm_getcsr();
+    _mm_setcsr((original & ~0x8040u) | 0x6000u); // round toward zero, FTZ/DAZ off
+    const unsigned int callers = _mm_getcsr();
+    {
+        const FloatingPointScope scope;
+        EXPECT_EQ(callers | 0x8040u, _mm_getcsr());
+    }
+    EXPECT_EQ(callers, _mm_getcsr());
+    try
+    {
+        const FloatingPointScope scope;
+        throw 1;
+    }
+    catch (int)
+    {
+    }
+    EXPECT_EQ(callers, _mm_getcsr());
+    _mm_setcsr(original);
+}
