@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace vek
 {
 
@@ -8,10 +10,10 @@ constexpr double expOf40 = 2.3538526683702e17;
 
 /** exp(z), continued above z = 40 by its tangent (z - 39) * e^40, so far-off Newton
     iterates stay finite while value and slope remain continuous. Single-precision exp. */
-float LimitedExp(float z) noexcept;
+inline float LimitedExp(float z) noexcept;
 
 /** The same with the exponential taken in double precision (the transistor's). */
-float LimitedExpDouble(float z) noexcept;
+inline float LimitedExpDouble(float z) noexcept;
 
 /** Shockley diode conducting for v >= 0: current = Is * (e^(v / (N Vt)) - 1). */
 struct DiodeTS
@@ -81,6 +83,106 @@ struct TransistorNPN_vek
 
     /** vBEValue is v[0] of the stage; vBCValue = -v[1], the collector-base voltage negated. */
     void Evaluate(float vBEValue, float vBCValue) noexcept;
+
+    /** The same through DualValue arithmetic term by term; Evaluate takes it for non-finite input. */
+    void EvaluateDual(float vBEValue, float vBCValue) noexcept;
 };
+
+// ---- Evaluation, inline: it runs several times per oversampled sample ----
+
+inline float LimitedExp(float z) noexcept
+{
+    if (z > 40.0f)
+        return static_cast<float>((static_cast<double>(z) - 39.0) * expOf40);
+    return std::exp(z);
+}
+
+inline float LimitedExpDouble(float z) noexcept
+{
+    if (z > 40.0f)
+        return static_cast<float>((static_cast<double>(z) - 39.0) * expOf40);
+    // Below e^-105 < 2^-150 the result narrows to +0 in single precision anyway; a reverse-
+    // biased junction sits there all the time, so the call is worth saving.
+    if (z < -105.0f)
+        return 0.0f;
+    return static_cast<float>(std::exp(static_cast<double>(z)));
+}
+
+namespace detail
+{
+// Both diodes share the junction law; z = a * |v| on the conducting side.
+inline void EvaluateJunction(float z, float a, float Is, float& current, float& conductance) noexcept
+{
+    const float e = LimitedExp(z);
+    current = static_cast<float>((static_cast<double>(e) - 1.0) * static_cast<double>(Is));
+    if (z > 40.0f)
+        conductance = static_cast<float>(static_cast<double>(a * Is) * expOf40);
+    else
+        conductance = (a * Is) * e;
+}
+} // namespace detail
+
+// The blocking side is zeroed whatever the junction law gives, so it is not evaluated.
+inline void DiodeTS::Evaluate(float v) noexcept
+{
+    if (v >= 0.0f)
+        detail::EvaluateJunction(a * v, a, Is, current, conductance);
+    else
+        current = conductance = 0.0f;
+}
+
+inline void DiodeTS_A::Evaluate(float v) noexcept
+{
+    if (v > 0.0f)
+        current = conductance = 0.0f;
+    else
+        detail::EvaluateJunction(-(a * v), a, Is, current, conductance);
+}
+
+inline void TransistorNPN_vek::Evaluate(float vBEValue, float vBCValue) noexcept
+{
+    // The forward-mode rules below, written out: with finite voltages every term that
+    // multiplies a zero derivative part drops out exactly.
+    if (std::isfinite(vBEValue) && std::isfinite(vBCValue))
+    {
+        const float invVt = constInvVt.value;
+        const float eBE = LimitedExpDouble(invVt * vBEValue);
+        const float eBC = LimitedExpDouble(invVt * vBCValue);
+        const float EBE = eBE - 1.0f;
+        const float EBC = eBC - 1.0f;
+        const float dBE = eBE * invVt; // d eBE / d vBE
+        const float dBC = eBC * invVt; // d eBC / d vBC
+
+        vBE = {vBEValue, 1.0f, 0.0f};
+        vBC = {vBCValue, 0.0f, 1.0f};
+        iC = {constIs.value * EBE - constIsOverAlphaR.value * EBC, constIs.value * dBE,
+              0.0f - constIsOverAlphaR.value * dBC};
+        iB = {constIsOverBetaF.value * EBE + constIsOverBetaR.value * EBC, constIsOverBetaF.value * dBE,
+              constIsOverBetaR.value * dBC};
+        return;
+    }
+    EvaluateDual(vBEValue, vBCValue);
+}
+
+inline void TransistorNPN_vek::EvaluateDual(float vBEValue, float vBCValue) noexcept
+{
+    vBE = {vBEValue, 1.0f, 0.0f};
+    vBC = {vBCValue, 0.0f, 1.0f};
+
+    const DualValue zBE = constInvVt * vBE;
+    const DualValue zBC = constInvVt * vBC;
+
+    // d/dv e^z = e^z * dz/dv, also on the linear continuation.
+    const float eBEValue = LimitedExpDouble(zBE.value);
+    const float eBCValue = LimitedExpDouble(zBC.value);
+    const DualValue eBE{eBEValue, eBEValue * zBE.dBE, eBEValue * zBE.dBC};
+    const DualValue eBC{eBCValue, eBCValue * zBC.dBE, eBCValue * zBC.dBC};
+
+    const DualValue EBE = eBE - constOne;
+    const DualValue EBC = eBC - constOne;
+
+    iC = constIs * EBE - constIsOverAlphaR * EBC;
+    iB = constIsOverBetaF * EBE + constIsOverBetaR * EBC;
+}
 
 } // namespace vek

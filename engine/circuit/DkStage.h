@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/circuit/Ldlt2.h"
 #include "engine/circuit/Traits.h"
 
 #include <Eigen/Dense>
@@ -61,7 +62,7 @@ public:
     Mat<Ni, Nv> Jd = Mat<Ni, Nv>::Zero();
     Mat<Nv, Nv> J = Mat<Nv, Nv>::Zero();
     Vec<Nv> r = Vec<Nv>::Zero();
-    Eigen::LDLT<Mat<Nv, Nv>, Eigen::Lower> ldlt{Nv};
+    Ldlt2 ldlt; // two-voltage stages only
     int maxIter = 70;
     T tol = T(4e-5);
 
@@ -86,7 +87,11 @@ public:
             r = v - p;
             r.noalias() -= K * i;
             v += StepSolve();
-            error = std::sqrt(r.squaredNorm());
+            // With one voltage sqrt(r * r) is |r| exactly (binary floating point).
+            if constexpr (Nv == 1)
+                error = std::abs(r(0));
+            else
+                error = std::sqrt(r.squaredNorm());
             if (!(error > tol))
                 break;
         }
@@ -245,8 +250,8 @@ protected:
 private:
     Derived& derived() noexcept { return static_cast<Derived&>(*this); }
 
-    /** J delta = r. One voltage: a division, guarded as an LDLT pivot. Two: Eigen's LDLT of
-        the lower triangle, with pivots not above 1/FLT_MAX contributing nothing. */
+    /** J delta = r. One voltage: a division, guarded as an LDLT pivot. Two: the LDLT of J's
+        lower triangle, with pivots not above 1/FLT_MAX contributing nothing. */
     Vec<Nv> StepSolve() noexcept
     {
         constexpr T pivotFloor = T(1) / FLT_MAX;
@@ -258,15 +263,9 @@ private:
         }
         else
         {
+            static_assert(Nv == 2, "the stages have one or two nonlinear voltages");
             ldlt.compute(J);
-            Vec<Nv> delta = ldlt.transpositionsP() * r;
-            ldlt.matrixL().solveInPlace(delta);
-            const auto pivots = ldlt.vectorD();
-            for (int k = 0; k < Nv; ++k)
-                delta(k) = std::abs(pivots(k)) > pivotFloor ? delta(k) / pivots(k) : T(0);
-            ldlt.matrixU().solveInPlace(delta);
-            delta = ldlt.transpositionsP().transpose() * delta;
-            return delta;
+            return ldlt.solve(r);
         }
     }
 };

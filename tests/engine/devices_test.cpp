@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace vek;
 
@@ -123,4 +125,30 @@ TEST(Devices, TransistorContinuationKeepsTheExponentialRule)
     const float e = LimitedExpDouble(q.constInvVt.value * vbe);
     const float slope = e * q.constInvVt.value; // value times dz/dv, not e^40
     EXPECT_EQ(q.constIs.value * slope, q.iC.dBE);
+}
+
+TEST(Devices, TransistorClosedFormEqualsTheDualRules)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> voltage(-12.0f, 2.0f);
+    const auto same = [](const DualValue& a, const DualValue& b)
+    { return std::memcmp(&a, &b, sizeof(DualValue)) == 0; };
+    for (int n = 0; n < 20000; ++n)
+    {
+        const float vbe = voltage(random), vbc = voltage(random);
+        TransistorNPN_vek closed, dual;
+        closed.Evaluate(vbe, vbc);
+        dual.EvaluateDual(vbe, vbc);
+        ASSERT_TRUE(same(closed.iB, dual.iB) && same(closed.iC, dual.iC)) << vbe << " " << vbc;
+    }
+}
+
+TEST(Devices, DeepReverseBiasNarrowsToZeroEitherWay)
+{
+    for (float z = -104.5f; z > -140.0f; z -= 0.37f)
+    {
+        EXPECT_EQ(0.0f, static_cast<float>(std::exp(static_cast<double>(z)))) << z;
+        EXPECT_EQ(0.0f, LimitedExpDouble(z));
+    }
+    EXPECT_GT(LimitedExpDouble(-103.0f), 0.0f);
 }

@@ -1,0 +1,69 @@
+// Cost of the engine per base-rate sample and channel, and of one potentiometer change.
+#include "engine/front/FloatingPointScope.h"
+#include "engine/front/ModelProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace vek;
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+// state.range(0): 0 TS9, 1 TS808; range(1): oversampling setting 1..4; range(2): channels 1 (MM) or 2 (SS).
+void BlockProcessing(benchmark::State& state)
+{
+    const bool ts808 = state.range(0) == 1;
+    const auto setting = static_cast<unsigned>(state.range(1));
+    const int channels = static_cast<int>(state.range(2));
+
+    auto engine = std::make_unique<ModelProcessor>();
+    engine->SetRoutingAndOversampling(channels, channels, setting);
+    engine->SetModelTS(ts808 ? 0 : 1);
+    engine->SetStateTS(16, 16, 32);
+    engine->SetInputGain(0.33f);
+    engine->SetBaseSamplerate(rate);
+
+    juce::AudioSampleBuffer block(2, blockSize);
+    float phase = 0.0f;
+    const FloatingPointScope floatingPointMode;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int n = 0; n < blockSize; ++n, phase += 0.0261799f) // 200 Hz
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample(ch, n, 0.3f * std::sin(phase));
+        state.ResumeTiming();
+        engine->Process(block);
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+    const double samples = static_cast<double>(state.iterations()) * blockSize * channels;
+    state.counters["ns/sample/ch"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x realtime"] = benchmark::Counter(samples / channels / rate, benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(ts808 ? "TS808" : "TS9") + " x" + std::to_string(1 << setting) + (channels == 2 ? " SS" : " MM"));
+}
+
+void PotentiometerChange(benchmark::State& state)
+{
+    auto engine = std::make_unique<ModelProcessor>();
+    engine->SetRoutingAndOversampling(2, 2, 2);
+    engine->SetBaseSamplerate(rate);
+    unsigned drive = 0;
+    for (auto _ : state)
+        engine->SetStateTS(drive++ % 33, 16, 16);
+}
+
+} // namespace
+
+BENCHMARK(BlockProcessing)
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3);
+BENCHMARK(PotentiometerChange)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
