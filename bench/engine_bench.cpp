@@ -43,9 +43,11 @@ void BlockProcessing(benchmark::State& state)
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
     const double samples = static_cast<double>(state.iterations()) * blockSize * channels;
-    state.counters["ns/sample/ch"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample/ch"] =
+        benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x realtime"] = benchmark::Counter(samples / channels / rate, benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(ts808 ? "TS808" : "TS9") + " x" + std::to_string(1 << setting) + (channels == 2 ? " SS" : " MM"));
+    state.SetLabel(std::string(ts808 ? "TS808" : "TS9") + " x" + std::to_string(1 << setting) +
+                   (channels == 2 ? " SS" : " MM"));
 }
 
 void PotentiometerChange(benchmark::State& state)

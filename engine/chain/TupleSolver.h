@@ -100,9 +100,10 @@ public:
     /** False once a NaN or an infinity has reached a stage or a filter history. */
     bool IsFinite() const noexcept
     {
-        const bool stagesFinite = std::apply([](const auto&... s) { return (IsStateFinite(s) && ...); }, stages);
-        return stagesFinite && up2.IsFinite() && up4.IsFinite() && up8.IsFinite() && up16.IsFinite()
-               && down2.IsFinite() && down4.IsFinite() && down8.IsFinite() && down16.IsFinite();
+        const bool stagesFinite =
+            std::apply([](const auto&... s) { return (IsStateFinite(s) && ...); }, stages);
+        return stagesFinite && up2.IsFinite() && up4.IsFinite() && up8.IsFinite() && up16.IsFinite() &&
+               down2.IsFinite() && down4.IsFinite() && down8.IsFinite() && down16.IsFinite();
     }
 
     /** Forgets every filter history; the stages are left alone. */

@@ -33,11 +33,15 @@ public:
     static constexpr int Nx = ST::Nx, Nu = ST::Nu, Nv = ST::Nv, Ni = ST::Ni, Ny = ST::Ny, N = ST::N;
 
     template <int R, int C>
-    using Mat = Eigen::Matrix<T, R, C, (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
+    using Mat =
+        Eigen::Matrix<T, R, C,
+                      (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
     template <int R>
     using Vec = Eigen::Matrix<T, R, 1>;
     template <int R, int C>
-    using MatD = Eigen::Matrix<double, R, C, (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
+    using MatD =
+        Eigen::Matrix<double, R, C,
+                      (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
 
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 

@@ -20,7 +20,8 @@ PotentiometerResistances PotentiometerLaw(unsigned int packed, int modded, float
     const double b = static_cast<double>(551000.0f - Rm);
     const float Rdrive = Rm + static_cast<float>(a * b);
 
-    const float t = static_cast<float>(std::tanh((static_cast<double>(xt) - 0.5) * 5.0) * 10135.148831967046 + 9999.5);
+    const float t =
+        static_cast<float>(std::tanh((static_cast<double>(xt) - 0.5) * 5.0) * 10135.148831967046 + 9999.5);
     const float Rtone1 = t + 1.0f;
     const float Rtone2 = 19999.0f - t;
 

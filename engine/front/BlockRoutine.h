@@ -7,9 +7,18 @@ namespace vek
 enum class BlockRoutine : unsigned char
 {
     X0, // the block passes unchanged
-    X2_MM, X4_MM, X8_MM, X16_MM,
-    X2_MS, X4_MS, X8_MS, X16_MS,
-    X2_SS, X4_SS, X8_SS, X16_SS,
+    X2_MM,
+    X4_MM,
+    X8_MM,
+    X16_MM,
+    X2_MS,
+    X4_MS,
+    X8_MS,
+    X16_MS,
+    X2_SS,
+    X4_SS,
+    X8_SS,
+    X16_SS,
 };
 
 /** MM: channel 0 in and out. MS: channel 0 in, both out. SS: each channel through its own solver. */

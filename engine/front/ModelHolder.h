@@ -36,10 +36,10 @@ public:
     static Routine RoutineFor(BlockRoutine routine) noexcept
     {
         constexpr Routine table[] = {
-            &ModelHolder::ProcessX0,     &ModelHolder::ProcessX2_MM, &ModelHolder::ProcessX4_MM,
+            &ModelHolder::ProcessX0,     &ModelHolder::ProcessX2_MM,  &ModelHolder::ProcessX4_MM,
             &ModelHolder::ProcessX8_MM,  &ModelHolder::ProcessX16_MM, &ModelHolder::ProcessX2_MS,
-            &ModelHolder::ProcessX4_MS,  &ModelHolder::ProcessX8_MS, &ModelHolder::ProcessX16_MS,
-            &ModelHolder::ProcessX2_SS,  &ModelHolder::ProcessX4_SS, &ModelHolder::ProcessX8_SS,
+            &ModelHolder::ProcessX4_MS,  &ModelHolder::ProcessX8_MS,  &ModelHolder::ProcessX16_MS,
+            &ModelHolder::ProcessX2_SS,  &ModelHolder::ProcessX4_SS,  &ModelHolder::ProcessX8_SS,
             &ModelHolder::ProcessX16_SS,
         };
         return table[static_cast<unsigned>(routine)];

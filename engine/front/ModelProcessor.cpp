@@ -29,11 +29,16 @@ double StageRateFor(double rate, unsigned int setting) noexcept
 {
     switch (setting)
     {
-        case 1: return rate + rate;
-        case 2: return rate * 4.0;
-        case 3: return rate * 8.0;
-        case 4: return rate * 16.0;
-        default: return rate;
+        case 1:
+            return rate + rate;
+        case 2:
+            return rate * 4.0;
+        case 3:
+            return rate * 8.0;
+        case 4:
+            return rate * 16.0;
+        default:
+            return rate;
     }
 }
 
@@ -114,8 +119,8 @@ void ModelProcessor::ApplyRate(double rate) noexcept
             Settle(input, body, settledInput, settledBody);
 
         // From here on nothing throws.
-        derivations += static_cast<unsigned long>(ts9Changed) + static_cast<unsigned long>(inputChanged)
-                       + static_cast<unsigned long>(bodyChanged);
+        derivations += static_cast<unsigned long>(ts9Changed) + static_cast<unsigned long>(inputChanged) +
+                       static_cast<unsigned long>(bodyChanged);
         ts9Design = std::move(ts9);
         ts808InputDesign = std::move(input);
         ts808BodyDesign = std::move(body);

@@ -17,7 +17,10 @@ public:
     T& Back() noexcept { return slots[back]; }
 
     /** Makes the back slot the newest value. Writer only. */
-    void Publish() noexcept { back = middle.exchange(back | freshBit, std::memory_order_acq_rel) & indexMask; }
+    void Publish() noexcept
+    {
+        back = middle.exchange(back | freshBit, std::memory_order_acq_rel) & indexMask;
+    }
 
     /** Takes the newest value if one was published since the last call. Reader only. */
     bool Acquire() noexcept

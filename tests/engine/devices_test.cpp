@@ -24,7 +24,8 @@ TEST(Devices, LimitedExponentialTurnsLinearAbove40)
 {
     EXPECT_EQ(std::exp(40.0f), LimitedExp(40.0f));
     const float above = std::nextafter(40.0f, 50.0f);
-    EXPECT_EQ(static_cast<float>((static_cast<double>(above) - 39.0) * 2.3538526683702e17), LimitedExp(above));
+    EXPECT_EQ(static_cast<float>((static_cast<double>(above) - 39.0) * 2.3538526683702e17),
+              LimitedExp(above));
     EXPECT_EQ(static_cast<float>(2.0 * 2.3538526683702e17), LimitedExp(41.0f));
     EXPECT_EQ(static_cast<float>(std::exp(12.5)), LimitedExpDouble(12.5f));
     EXPECT_EQ(LimitedExp(45.0f), LimitedExpDouble(45.0f));
@@ -78,8 +79,9 @@ TEST(Devices, DiodeContinuationBoundary)
     d.Evaluate(3.0f);
     const double e40 = 2.3538526683702e17;
     EXPECT_EQ(static_cast<float>(static_cast<double>(d.a * d.Is) * e40), d.conductance);
-    EXPECT_EQ(static_cast<float>((static_cast<double>(static_cast<float>((d.a * 3.0f - 39.0) * e40)) - 1.0) * d.Is),
-              d.current);
+    EXPECT_EQ(
+        static_cast<float>((static_cast<double>(static_cast<float>((d.a * 3.0f - 39.0) * e40)) - 1.0) * d.Is),
+        d.current);
     da.Evaluate(-3.0f);
     EXPECT_EQ(static_cast<float>(static_cast<double>(da.a * da.Is) * e40), da.conductance);
 }

@@ -29,10 +29,11 @@ TEST(Ldlt2, StepsEqualEigensLdltBitForBit)
     std::uniform_real_distribution<float> entry(-1e4f, 1e4f);
     std::vector<Eigen::Matrix2f> cases;
     for (int n = 0; n < 5000; ++n)
-        cases.push_back((Eigen::Matrix2f() << entry(random), entry(random), entry(random), entry(random)).finished());
-    cases.push_back((Eigen::Matrix2f() << 0, 5, 3, 0).finished());    // zero diagonal
-    cases.push_back((Eigen::Matrix2f() << 2, 9, 2, 2).finished());    // tie: keeps the order
-    cases.push_back((Eigen::Matrix2f() << 1, 0, 1, 1).finished());    // singular after one step
+        cases.push_back(
+            (Eigen::Matrix2f() << entry(random), entry(random), entry(random), entry(random)).finished());
+    cases.push_back((Eigen::Matrix2f() << 0, 5, 3, 0).finished());     // zero diagonal
+    cases.push_back((Eigen::Matrix2f() << 2, 9, 2, 2).finished());     // tie: keeps the order
+    cases.push_back((Eigen::Matrix2f() << 1, 0, 1, 1).finished());     // singular after one step
     cases.push_back((Eigen::Matrix2f() << -3, 0, 0.5f, 7).finished()); // pivots swapped
     for (const auto& J : cases)
     {
@@ -40,7 +41,8 @@ TEST(Ldlt2, StepsEqualEigensLdltBitForBit)
         ldlt.compute(J);
         const Eigen::Vector2f r(entry(random), entry(random));
         const Eigen::Vector2f ours = ldlt.solve(r), theirs = EigenStep(J, r);
-        ASSERT_EQ(0, std::memcmp(ours.data(), theirs.data(), sizeof(float) * 2)) << J << "\n" << ours << "\n"
+        ASSERT_EQ(0, std::memcmp(ours.data(), theirs.data(), sizeof(float) * 2)) << J << "\n"
+                                                                                 << ours << "\n"
                                                                                  << theirs;
     }
 }

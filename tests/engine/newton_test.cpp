@@ -19,8 +19,8 @@ struct CountingDiode : DiodeTS
     }
 };
 
-using CountingStage =
-    Model_ts9_body<CountingDiode, DiodeTS_A, ModelTraits<33, 1, 0, 1>, SolverTraitsN<5, 1, 1, 2, 1, 15, float>>;
+using CountingStage = Model_ts9_body<CountingDiode, DiodeTS_A, ModelTraits<33, 1, 0, 1>,
+                                     SolverTraitsN<5, 1, 1, 2, 1, 15, float>>;
 
 CountingStage DerivedStage()
 {

@@ -89,8 +89,8 @@ TEST(Ts9Body, ReferenceDerivationsAcrossPotentiometerSettings)
     };
     for (const Case& c : cases)
     {
-        const auto s = Derived<Ts9Body>(88200.0, static_cast<int>(PackPotentiometers(c.drive, c.tone, c.level)),
-                                        c.modded);
+        const auto s = Derived<Ts9Body>(
+            88200.0, static_cast<int>(PackPotentiometers(c.drive, c.tone, c.level)), c.modded);
         SCOPED_TRACE(testing::Message() << c.drive << "/" << c.tone << "/" << c.level);
         ExpectRows(s.K, {{c.k, -c.k}}, "K");
         ExpectRows(s.H, {{c.h}}, "H");

@@ -68,8 +68,8 @@ TEST(HandOverStress, ReconfiguringWhileProcessingStaysFinite)
             const double rates[] = {44100.0, 48000.0, 88200.0, 96000.0};
             for (int k = 0; k < 60; ++k)
             {
-                engine->SetRoutingAndOversampling(static_cast<int>(random() % 3), static_cast<int>(random() % 3),
-                                                  1 + random() % 2);
+                engine->SetRoutingAndOversampling(static_cast<int>(random() % 3),
+                                                  static_cast<int>(random() % 3), 1 + random() % 2);
                 engine->SetBaseSamplerate(rates[random() % 4]);
             }
             --writersLeft;

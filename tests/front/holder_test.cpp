@@ -42,7 +42,8 @@ juce::AudioSampleBuffer Noise(int channels, int samples, int seed)
 
 bool SameSamples(const juce::AudioSampleBuffer& a, int chA, const juce::AudioSampleBuffer& b, int chB)
 {
-    return std::memcmp(a.getReadPointer(chA), b.getReadPointer(chB), sizeof(float) * size_t(a.getNumSamples())) == 0;
+    return std::memcmp(a.getReadPointer(chA), b.getReadPointer(chB),
+                       sizeof(float) * size_t(a.getNumSamples())) == 0;
 }
 
 } // namespace
