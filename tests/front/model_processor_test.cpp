@@ -17,12 +17,6 @@ std::unique_ptr<ModelProcessor> Engine()
     return std::make_unique<ModelProcessor>();
 }
 
-template <class Holder>
-bool Runs(const Holder& holder, typename Holder::Routine routine)
-{
-    return holder.processRoutine == routine;
-}
-
 float Peak(const juce::AudioSampleBuffer& b)
 {
     float peak = 0.0f;
@@ -35,19 +29,19 @@ float Peak(const juce::AudioSampleBuffer& b)
 
 TEST(ModelProcessor, RoutingTableClampingAndSettings)
 {
-    using H9 = ModelHolder<Ts9Solver>;
+    using R = BlockRoutine;
     struct Case
     {
         int inputs, outputs;
         unsigned setting;
-        H9::Routine routine;
+        R routine;
         unsigned stored;
     };
     const Case cases[] = {
-        {2, 0, 1, &H9::ProcessX2_MS, 1}, {1, 0, 1, &H9::ProcessX0, 1},     {0, 2, 1, &H9::ProcessX0, 1},
-        {-1, 1, 1, &H9::ProcessX0, 1},   {3, 3, 1, &H9::ProcessX2_SS, 1},  {1, 1, 0, &H9::ProcessX2_MM, 1},
-        {1, 1, 2, &H9::ProcessX4_MM, 2}, {0, 0, 2, &H9::ProcessX0, 2},     {1, 1, 5, &H9::ProcessX0, 5},
-        {2, 1, 3, &H9::ProcessX8_MM, 3}, {1, 2, 4, &H9::ProcessX16_MS, 4}, {2, 2, 4, &H9::ProcessX16_SS, 4},
+        {2, 0, 1, R::X2_MS, 1}, {1, 0, 1, R::X0, 1},    {0, 2, 1, R::X0, 1},     {-1, 1, 1, R::X0, 1},
+        {3, 3, 1, R::X2_SS, 1}, {1, 1, 0, R::X2_MM, 1}, {1, 1, 2, R::X4_MM, 2},  {0, 0, 2, R::X0, 2},
+        {1, 1, 5, R::X0, 5},    {2, 1, 3, R::X8_MM, 3}, {1, 2, 4, R::X16_MS, 4}, {2, 2, 4, R::X16_SS, 4},
+        {2, 2, 1, R::X2_SS, 1}, {1, 2, 2, R::X4_MS, 2},
     };
     auto engine = Engine();
     for (const Case& c : cases)
@@ -55,13 +49,11 @@ TEST(ModelProcessor, RoutingTableClampingAndSettings)
         engine->SetRoutingAndOversampling(c.inputs, c.outputs, c.setting);
         engine->PullConfiguration();
         SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out, setting " << c.setting);
-        EXPECT_TRUE(Runs(engine->ts9Holder, c.routine));
+        EXPECT_TRUE(engine->ts9Holder.processRoutine == ModelHolder<Ts9Solver>::RoutineFor(c.routine));
+        EXPECT_TRUE(engine->ts808Holder.processRoutine == ModelHolder<Ts808Solver>::RoutineFor(c.routine));
         EXPECT_EQ(c.stored, engine->oversamplingSetting);
-        // Both holders always carry the same routine.
-        EXPECT_EQ(ModelHolder<Ts808Solver>::RoutineFor(SelectRoutine(Routing::MM, 1)) ==
-                      engine->ts808Holder.processRoutine,
-                  c.routine == &H9::ProcessX2_MM);
     }
+    EXPECT_TRUE(engine->ts9Holder.processRoutine != &ModelHolder<Ts9Solver>::ProcessX0);
     EXPECT_EQ(0u, engine->DerivationCount()) << "no rate yet, nothing derived";
 }
 
