@@ -23,15 +23,52 @@ inline void Forward(First& first, Second& second, Rest&... rest) noexcept
     second.u(0) = first.y(0);
 }
 
+/** Runs the Newton iterations of independent stages side by side, pass by pass, so that the
+    processor can overlap their dependency chains; each stage makes exactly the passes it
+    would make alone. */
+template <class... Stages>
+inline void SolveNonlinearTogether(Stages&... stages) noexcept
+{
+    if constexpr (sizeof...(Stages) == 1)
+    {
+        (stages.SolveNonlinear(), ...);
+        return;
+    }
+    bool active[] = {stages.NewtonStarts()...};
+    for (int pass = 0;; ++pass)
+    {
+        bool any = false;
+        std::size_t k = 0;
+        ((active[k] = active[k] && pass < stages.maxIter && stages.NewtonPass(), any = any || active[k], ++k),
+         ...);
+        if (!any)
+            break;
+    }
+}
+
 /** Advances a chain of stages by one sample, in four passes over the stages so that each stage
     takes its predecessor's output of the previous call (a one-sample lag per link). */
 template <class... Stages>
 inline void SolveChain(Stages&... stages) noexcept
 {
     (stages.Predict(), ...);
-    (stages.SolveNonlinear(), ...);
+    SolveNonlinearTogether(stages...);
     (stages.UpdateOutputAndState(), ...);
     Forward(stages...);
+}
+
+/** SolveChain for two independent chains (two channels) at once. */
+template <class... Stages>
+inline void SolveChainPair(std::tuple<Stages...>& a, std::tuple<Stages...>& b) noexcept
+{
+    std::apply([](auto&... s) { (s.Predict(), ...); }, a);
+    std::apply([](auto&... s) { (s.Predict(), ...); }, b);
+    std::apply(
+        [&b](auto&... sa) { std::apply([&](auto&... sb) { SolveNonlinearTogether(sa..., sb...); }, b); }, a);
+    std::apply([](auto&... s) { (s.UpdateOutputAndState(), ...); }, a);
+    std::apply([](auto&... s) { (s.UpdateOutputAndState(), ...); }, b);
+    std::apply([](auto&... s) { Forward(s...); }, a);
+    std::apply([](auto&... s) { Forward(s...); }, b);
 }
 
 /** One audio channel of one circuit chain: its stages in signal order, and an interpolator and
@@ -78,23 +115,74 @@ public:
         std::apply([](auto&... s) { SolveChain(s...); }, stages);
     }
 
-    void ProcessX2(float& s) noexcept { Run<2>(up2, down2, s); }
-    void ProcessX4(float& s) noexcept { Run<4>(up4, down4, s); }
-    void ProcessX8(float& s) noexcept { Run<8>(up8, down8, s); }
-    void ProcessX16(float& s) noexcept { Run<16>(up16, down16, s); }
+    void ProcessX2(float& s) noexcept { ProcessX<2>(s); }
+    void ProcessX4(float& s) noexcept { ProcessX<4>(s); }
+    void ProcessX8(float& s) noexcept { ProcessX<8>(s); }
+    void ProcessX16(float& s) noexcept { ProcessX<16>(s); }
 
-    /** One base-rate sample at factor L (2, 4, 8 or 16). */
+    /** One base-rate sample at factor L (2, 4, 8 or 16): interpolate, L solves, decimate. */
     template <unsigned L>
     void ProcessX(float& s) noexcept
     {
+        auto& up = Up<L>();
+        auto& down = Down<L>();
+        up.Push(s);
+        for (unsigned k = 0; k < L; ++k)
+        {
+            s = up.Interpolate();
+            Process(s);
+            down.Push(s);
+        }
+        s = down.Decimate();
+    }
+
+    /** One base-rate sample on each of two channels at factor L; the same as a.ProcessX<L>(sa)
+        followed by b.ProcessX<L>(sb), with the two chains solved side by side. */
+    template <unsigned L>
+    static void ProcessPair(TupleSolver& a, TupleSolver& b, float& sa, float& sb) noexcept
+    {
+        auto& upA = a.template Up<L>();
+        auto& upB = b.template Up<L>();
+        auto& downA = a.template Down<L>();
+        auto& downB = b.template Down<L>();
+        upA.Push(sa);
+        upB.Push(sb);
+        for (unsigned k = 0; k < L; ++k)
+        {
+            std::get<0>(a.stages).u(0) = upA.Interpolate();
+            std::get<0>(b.stages).u(0) = upB.Interpolate();
+            SolveChainPair(a.stages, b.stages);
+            downA.Push(std::get<lastStage>(a.stages).y(0));
+            downB.Push(std::get<lastStage>(b.stages).y(0));
+        }
+        sa = downA.Decimate();
+        sb = downB.Decimate();
+    }
+
+    template <unsigned L>
+    auto& Up() noexcept
+    {
         if constexpr (L == 2)
-            ProcessX2(s);
+            return up2;
         else if constexpr (L == 4)
-            ProcessX4(s);
+            return up4;
         else if constexpr (L == 8)
-            ProcessX8(s);
+            return up8;
         else
-            ProcessX16(s);
+            return up16;
+    }
+
+    template <unsigned L>
+    auto& Down() noexcept
+    {
+        if constexpr (L == 2)
+            return down2;
+        else if constexpr (L == 4)
+            return down4;
+        else if constexpr (L == 8)
+            return down8;
+        else
+            return down16;
     }
 
     /** False once a NaN or an infinity has reached a stage or a filter history. */
@@ -111,20 +199,6 @@ public:
     {
         up2.Reset(), up4.Reset(), up8.Reset(), up16.Reset();
         down2.Reset(), down4.Reset(), down8.Reset(), down16.Reset();
-    }
-
-private:
-    template <unsigned L, class Up, class Down>
-    void Run(Up& up, Down& down, float& s) noexcept
-    {
-        up.Push(s);
-        for (unsigned k = 0; k < L; ++k)
-        {
-            s = up.Interpolate();
-            Process(s);
-            down.Push(s);
-        }
-        s = down.Decimate();
     }
 };
 

@@ -80,25 +80,32 @@ public:
         the tolerance still applies its step, so v ends one step past the evaluated i. */
     void SolveNonlinear() noexcept
     {
-        T error = tol + T(1);
-        if (!(error > tol))
+        if (!NewtonStarts())
             return;
         for (int pass = 0; pass < maxIter; ++pass)
-        {
-            derived().EvaluateDevices();
-            J.noalias() = K * Jd;
-            J += minusIdentity;
-            r = v - p;
-            r.noalias() -= K * i;
-            v += StepSolve();
-            // With one voltage sqrt(r * r) is |r| exactly (binary floating point).
-            if constexpr (Nv == 1)
-                error = std::abs(r(0));
-            else
-                error = std::sqrt(r.squaredNorm());
-            if (!(error > tol))
+            if (!NewtonPass())
                 break;
-        }
+    }
+
+    /** The error starts at tol + 1: passes begin only if that exceeds tol. */
+    bool NewtonStarts() const noexcept { return tol + T(1) > tol; }
+
+    /** One Newton pass; true while the residual of this pass is above tol. */
+    bool NewtonPass() noexcept
+    {
+        derived().EvaluateDevices();
+        J.noalias() = K * Jd;
+        J += minusIdentity;
+        r = v - p;
+        r.noalias() -= K * i;
+        v += StepSolve();
+        // With one voltage sqrt(r * r) is |r| exactly (binary floating point).
+        T error;
+        if constexpr (Nv == 1)
+            error = std::abs(r(0));
+        else
+            error = std::sqrt(r.squaredNorm());
+        return error > tol;
     }
 
     /** y = D x + E u + F i, then x <- A x + B u + C i. */

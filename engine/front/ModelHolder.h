@@ -85,19 +85,23 @@ private:
             Ramp(inputGain, targetInputGain, gainStep);
             Ramp(outputGain, targetOutputGain, gainStep);
 
-            float x = static_cast<float>(static_cast<double>(left[k]) * inputGain);
-            solvers[0].template ProcessX<L>(x);
-            left[k] = static_cast<float>(static_cast<double>(x) * outputGain);
-
-            if constexpr (routing == Routing::MS)
+            if constexpr (routing == Routing::SS)
             {
-                right[k] = left[k];
-            }
-            else if constexpr (routing == Routing::SS)
-            {
+                // The two channels are independent: solving them side by side lets the
+                // processor overlap their Newton iterations.
+                float l = static_cast<float>(static_cast<double>(left[k]) * inputGain);
                 float r = static_cast<float>(static_cast<double>(right[k]) * inputGain);
-                solvers[1].template ProcessX<L>(r);
+                Solver::template ProcessPair<L>(solvers[0], solvers[1], l, r);
+                left[k] = static_cast<float>(static_cast<double>(l) * outputGain);
                 right[k] = static_cast<float>(static_cast<double>(r) * outputGain);
+            }
+            else
+            {
+                float x = static_cast<float>(static_cast<double>(left[k]) * inputGain);
+                solvers[0].template ProcessX<L>(x);
+                left[k] = static_cast<float>(static_cast<double>(x) * outputGain);
+                if constexpr (routing == Routing::MS)
+                    right[k] = left[k];
             }
         }
     }

@@ -17,8 +17,15 @@ struct PassThrough
 {
     Eigen::Matrix<float, 1, 1> x = Eigen::Matrix<float, 1, 1>::Zero(), v = x, i = x, y = x, u = x;
     int solves = 0;
+    int maxIter = 70;
     void Predict() noexcept {}
     void SolveNonlinear() noexcept { ++solves; }
+    bool NewtonStarts() const noexcept { return true; }
+    bool NewtonPass() noexcept
+    {
+        ++solves;
+        return false;
+    }
     void UpdateOutputAndState() noexcept { y = u; }
 };
 
@@ -167,4 +174,25 @@ TEST(TupleSolver, SineComesOutFinitePeriodicAndDriven)
         EXPECT_LT(peak, 5.0f);
         EXPECT_LT(drift, 0.01f * peak);
     }
+}
+
+TEST(TupleSolver, ChannelsSolvedSideBySideMatchSolvingThemInTurn)
+{
+    const auto compare = [](auto pairA, auto pairB, auto aloneA, auto aloneB)
+    {
+        for (int n = 0; n < 3000; ++n)
+        {
+            float a = 0.8f * std::sin(0.01f * static_cast<float>(n)), b = n % 97 == 0 ? 1.5f : 0.0f;
+            float x = a, y = b;
+            std::decay_t<decltype(*pairA)>::template ProcessPair<4>(*pairA, *pairB, a, b);
+            aloneA->ProcessX4(x);
+            aloneB->ProcessX4(y);
+            ASSERT_EQ(x, a) << n;
+            ASSERT_EQ(y, b) << n;
+        }
+    };
+    compare(DerivedSolver<Ts9Solver>(176400.0), DerivedSolver<Ts9Solver>(176400.0),
+            DerivedSolver<Ts9Solver>(176400.0), DerivedSolver<Ts9Solver>(176400.0));
+    compare(DerivedSolver<Ts808Solver>(176400.0), DerivedSolver<Ts808Solver>(176400.0),
+            DerivedSolver<Ts808Solver>(176400.0), DerivedSolver<Ts808Solver>(176400.0));
 }
