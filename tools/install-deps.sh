@@ -12,7 +12,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
     clang libclang-rt-14-dev
-    xvfb xdotool imagemagick x11-apps fonts-dejavu-core
+    xvfb xdotool imagemagick x11-apps x11-utils fonts-dejavu-core
 )
 
 if [ "$(id -u)" -ne 0 ]; then
