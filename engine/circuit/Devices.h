@@ -15,30 +15,30 @@ inline float LimitedExp(float z) noexcept;
 /** The same with the exponential taken in double precision (the transistor's). */
 inline float LimitedExpDouble(float z) noexcept;
 
-/** Shockley diode conducting for v >= 0: current = Is * (e^(v / (N Vt)) - 1). */
-struct DiodeTS
+/** Junction parameters of a clipping diode: current = Is * (e^(|v| / (N Vt)) - 1) when it conducts. */
+struct DiodeJunction
 {
+    explicit DiodeJunction(float emission) noexcept : N(emission) {}
+
     float Vt = 0.0258f;
-    float N = 1.7423f;
+    float N;
     float Is = 2.52e-9f;
     float a = 1.0f / (N * Vt);
     float current = 0.0f;
-    float conductance = 0.0f;
+    float conductance = 0.0f; // |d current / dv|
+};
 
+/** The diode of the clipping pair that conducts for v >= 0. */
+struct DiodeTS : DiodeJunction
+{
+    DiodeTS() noexcept : DiodeJunction(1.7423f) {}
     void Evaluate(float v) noexcept;
 };
 
-/** The opposed diode of the clipping pair: conducts for v <= 0, current positive then. */
-struct DiodeTS_A
+/** The opposed diode: conducts for v <= 0, its current positive then. */
+struct DiodeTS_A : DiodeJunction
 {
-    float Vt = 0.0258f;
-    float N = 1.79f;
-    float Is = 2.52e-9f;
-    float a = 1.0f / (N * Vt);
-    float current = 0.0f;
-    float conductance = 0.0f;
-
-    /** Sets current (>= 0) and conductance = -d current / dv. */
+    DiodeTS_A() noexcept : DiodeJunction(1.79f) {}
     void Evaluate(float v) noexcept;
 };
 

@@ -24,4 +24,17 @@ constexpr unsigned int PackPotentiometers(unsigned int drive, unsigned int tone,
     linear 100 k level divider. */
 PotentiometerResistances PotentiometerLaw(unsigned int packed, int modded, float stepScale) noexcept;
 
+/** Sets a body stage's five potentiometer resistances from the packed steps, with its own
+    modded flag and step scale. */
+template <class BodyStage>
+void ApplyPotentiometerLaw(BodyStage& stage, unsigned int packed) noexcept
+{
+    const PotentiometerResistances pots = PotentiometerLaw(packed, stage.modded, stage.stepScale);
+    stage.Rdrive = pots.Rdrive;
+    stage.Rtone1 = pots.Rtone1;
+    stage.Rtone2 = pots.Rtone2;
+    stage.RlevelTop = pots.RlevelTop;
+    stage.Rlevel = pots.Rlevel;
+}
+
 } // namespace vek

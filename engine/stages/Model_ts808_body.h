@@ -38,15 +38,7 @@ public:
         this->outputPairs = {{10, 0}};
     }
 
-    void UpdateParams(unsigned int potState) noexcept
-    {
-        const PotentiometerResistances pots = PotentiometerLaw(potState, modded, stepScale);
-        Rdrive = pots.Rdrive;
-        Rtone1 = pots.Rtone1;
-        Rtone2 = pots.Rtone2;
-        RlevelTop = pots.RlevelTop;
-        Rlevel = pots.Rlevel;
-    }
+    void UpdateParams(unsigned int potState) noexcept { ApplyPotentiometerLaw(*this, potState); }
 
     void UpdateMatrixes()
     {

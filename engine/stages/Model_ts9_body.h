@@ -40,15 +40,7 @@ public:
         this->outputPairs = {{11, 0}};
     }
 
-    void UpdateParams(unsigned int packed) noexcept
-    {
-        const PotentiometerResistances pots = PotentiometerLaw(packed, modded, stepScale);
-        Rdrive = pots.Rdrive;
-        Rtone1 = pots.Rtone1;
-        Rtone2 = pots.Rtone2;
-        RlevelTop = pots.RlevelTop;
-        Rlevel = pots.Rlevel;
-    }
+    void UpdateParams(unsigned int packed) noexcept { ApplyPotentiometerLaw(*this, packed); }
 
     void UpdateMatrixes()
     {
