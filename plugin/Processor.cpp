@@ -19,7 +19,7 @@ struct ParameterSpec
 
 // Index order is the host's parameter order and each parameter's paramId.
 const ParameterSpec parameterSpecs[Processor::numParameters] = {
-    {"Vek", 1.0f},        {"TS Drive", 0.0f},   {"TS Tone", 0.5f},  {"TS Level", 1.0f},
+    {"Vek", 1.0f},         {"TS Drive", 0.0f},   {"TS Tone", 0.5f}, {"TS Level", 1.0f},
     {"Input Gain", 0.33f}, {"Processing", 0.0f}, {"Quality", 1.0f}, {"TS Model", 0.0f},
 };
 
@@ -40,14 +40,16 @@ Processor::Processor()
     params.resize(numParameters, nullptr);
     for (int i = 0; i < numParameters; ++i)
     {
-        auto* parameter = new FloatParameter(*this, parameterSpecs[i].name, parameterSpecs[i].defaultValue, i);
+        auto* parameter =
+            new FloatParameter(*this, parameterSpecs[i].name, parameterSpecs[i].defaultValue, i);
         params[static_cast<size_t>(i)] = parameter;
         addParameter(parameter);
     }
 
     // The built-in bank goes the way of a host's chunk, so it is read by the same rules.
     juce::MemoryBlock chunk;
-    if (auto bank = juce::XmlDocument::parse(juce::String::fromUTF8(factoryBankXml, static_cast<int>(factoryBankXmlSize))))
+    if (auto bank = juce::XmlDocument::parse(
+            juce::String::fromUTF8(factoryBankXml, static_cast<int>(factoryBankXmlSize))))
         statechunk::wrap(*bank, chunk);
     setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
@@ -62,7 +64,8 @@ const juce::String Processor::getName() const
 void Processor::applyRoutingStep()
 {
     const float on = params[vekOn]->livePlain();
-    const int n = lastNumInputs >= 2 ? vek::truncToInt(params[processing]->livePlain() + 1.0f) : lastNumInputs;
+    const int n =
+        lastNumInputs >= 2 ? vek::truncToInt(params[processing]->livePlain() + 1.0f) : lastNumInputs;
     const int inputs = vek::truncToInt(static_cast<float>(n) * on);
     const int outputs = vek::truncToInt(static_cast<float>(lastNumOutputs) * on);
     const float q = params[quality]->livePlain();

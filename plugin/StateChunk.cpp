@@ -144,8 +144,19 @@ bool isSafeToParse(std::string_view text) noexcept
     if (text.find("<!DOCTYPE") != std::string_view::npos)
         return false;
 
+    // The XML declaration is the only processing instruction allowed: the reader
+    // loops forever on one that is followed by text inside an element.
+    const auto start = text.find_first_not_of(" \t\r\n");
+    const auto instruction = text.find("<?");
+    const bool declaration =
+        start != std::string_view::npos && text.substr(start, 5) == "<?xml" && instruction == start;
+    if (instruction != std::string_view::npos &&
+        (!declaration || text.find("<?", start + 2) != std::string_view::npos))
+        return false;
+
     auto end = text.size();
-    while (end > 0 && juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(text[end - 1])) >= 0)
+    while (end > 0 &&
+           juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(text[end - 1])) >= 0)
         --end;
     const auto tail = text.substr(0, end);
     return !(tail.size() >= 3 && tail.substr(tail.size() - 3, 2) == "&#" &&
@@ -191,7 +202,8 @@ void Processor::getStateInformation(juce::MemoryBlock& destData)
             program->setAttribute("programname", programNames[static_cast<size_t>(slot)]);
             for (auto* parameter : params)
             {
-                const float plain = parameter->programValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed);
+                const float plain =
+                    parameter->programValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed);
                 const float normalised = parameter->normalisedFromPlain(plain);
                 program->setAttribute("p" + juce::String(parameter->paramId),
                                       statechunk::formatNumber(static_cast<double>(normalised)));
@@ -218,8 +230,10 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
     // The program elements to read: the first four named "program" inside a first
     // child named "programs".
     std::vector<const juce::XmlElement*> programs;
-    if (auto* list = root->getFirstChildElement(); list != nullptr && statechunk::nameMatches(list->getTagName(), "programs"))
-        for (auto* program = list->getFirstChildElement(); program != nullptr && programs.size() < numPrograms;
+    if (auto* list = root->getFirstChildElement();
+        list != nullptr && statechunk::nameMatches(list->getTagName(), "programs"))
+        for (auto* program = list->getFirstChildElement();
+             program != nullptr && programs.size() < static_cast<size_t>(numPrograms);
              program = program->getNextElement())
             if (statechunk::nameMatches(program->getTagName(), "program"))
                 programs.push_back(program);
@@ -231,11 +245,13 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
                 return false;
         return true;
     };
-    if (!allValid(*root) || !std::all_of(programs.begin(), programs.end(), [&](auto* p) { return allValid(*p); }))
+    if (!allValid(*root) ||
+        !std::all_of(programs.begin(), programs.end(), [&](auto* p) { return allValid(*p); }))
         return;
 
     const juce::ScopedLock lock(configLock);
-    currentProgram.store(statechunk::readProgramNumber(root->getStringAttribute("cprog")), std::memory_order_relaxed);
+    currentProgram.store(statechunk::readProgramNumber(root->getStringAttribute("cprog")),
+                         std::memory_order_relaxed);
 
     for (size_t slot = 0; slot < programs.size(); ++slot)
     {
@@ -246,7 +262,8 @@ void Processor::setStateInformation(const void* data, int sizeInBytes)
             auto& stored = parameter->programValues[slot];
             const float plain = readPlainValue(program, *parameter);
             // Equal values and NaNs leave the slot as it is.
-            if (plain < stored.load(std::memory_order_relaxed) || plain > stored.load(std::memory_order_relaxed))
+            if (plain < stored.load(std::memory_order_relaxed) ||
+                plain > stored.load(std::memory_order_relaxed))
                 stored.store(plain, std::memory_order_relaxed);
         }
     }

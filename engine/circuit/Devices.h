@@ -141,13 +141,13 @@ inline void DiodeTS_A::Evaluate(float v) noexcept
 
 inline void TransistorNPN_vek::Evaluate(float vBEValue, float vBCValue) noexcept
 {
-    // The forward-mode rules below, written out: with finite voltages every term that
-    // multiplies a zero derivative part drops out exactly.
-    if (std::isfinite(vBEValue) && std::isfinite(vBCValue))
+    // The forward-mode rules below, written out: while the exponentials are finite every term
+    // that multiplies a zero derivative part drops out exactly.
+    const float invVt = constInvVt.value;
+    const float eBE = LimitedExpDouble(invVt * vBEValue);
+    const float eBC = LimitedExpDouble(invVt * vBCValue);
+    if (std::isfinite(eBE) && std::isfinite(eBC) && std::isfinite(vBEValue) && std::isfinite(vBCValue))
     {
-        const float invVt = constInvVt.value;
-        const float eBE = LimitedExpDouble(invVt * vBEValue);
-        const float eBC = LimitedExpDouble(invVt * vBCValue);
         const float EBE = eBE - 1.0f;
         const float EBC = eBC - 1.0f;
         const float dBE = eBE * invVt; // d eBE / d vBE

@@ -11,15 +11,15 @@ namespace vek
 template <class Stage>
 struct StageCoefficients
 {
-    decltype(Stage::A) A;
-    decltype(Stage::B) B;
-    decltype(Stage::C) C;
-    decltype(Stage::D) D;
-    decltype(Stage::E) E;
-    decltype(Stage::F) F;
-    decltype(Stage::G) G;
-    decltype(Stage::H) H;
-    decltype(Stage::K) K;
+    decltype(Stage::A) A = decltype(Stage::A)::Zero();
+    decltype(Stage::B) B = decltype(Stage::B)::Zero();
+    decltype(Stage::C) C = decltype(Stage::C)::Zero();
+    decltype(Stage::D) D = decltype(Stage::D)::Zero();
+    decltype(Stage::E) E = decltype(Stage::E)::Zero();
+    decltype(Stage::F) F = decltype(Stage::F)::Zero();
+    decltype(Stage::G) G = decltype(Stage::G)::Zero();
+    decltype(Stage::H) H = decltype(Stage::H)::Zero();
+    decltype(Stage::K) K = decltype(Stage::K)::Zero();
 
     void Capture(const Stage& s) noexcept
     {
@@ -36,11 +36,11 @@ struct StageCoefficients
 template <class Stage>
 struct StageState
 {
-    decltype(Stage::x) x;
-    decltype(Stage::v) v;
-    decltype(Stage::i) i;
-    decltype(Stage::y) y;
-    decltype(Stage::u) u;
+    decltype(Stage::x) x = decltype(Stage::x)::Zero();
+    decltype(Stage::v) v = decltype(Stage::v)::Zero();
+    decltype(Stage::i) i = decltype(Stage::i)::Zero();
+    decltype(Stage::y) y = decltype(Stage::y)::Zero();
+    decltype(Stage::u) u = decltype(Stage::u)::Zero();
 
     void Capture(const Stage& s) noexcept { x = s.x, v = s.v, i = s.i, y = s.y, u = s.u; }
     void ApplyTo(Stage& s) const noexcept { s.x = x, s.v = v, s.i = i, s.y = y, s.u = u; }

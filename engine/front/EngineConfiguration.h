@@ -22,14 +22,10 @@ struct EngineConfiguration
     StageCoefficients<Ts9Body> ts9Body;
     StageCoefficients<Ts808Input> ts808Input;
     StageCoefficients<Ts808Body> ts808Body;
+    // The live TS808 capacitor histories follow the companion conductances: the audio side
+    // rescales them by the ratio of this rate to the rate they were last expressed at.
     double stageRate = 1.0;
     int modded = 0;
-
-    // A rate change rescales the TS808 capacitor histories (they scale with the companion
-    // conductances); the ratios are logged in order so the audio thread applies each once.
-    static constexpr std::uint32_t rescaleLogSize = 16;
-    std::uint32_t rescaleCount = 0;
-    float rescaleLog[rescaleLogSize] = {};
 
     // The TS808 chain's bias point on silence at the current rate, installed whenever
     // settledCount moves on and restored when a channel has to recover from NaN or infinity.

@@ -76,6 +76,9 @@ private:
     template <unsigned L, Routing routing>
     void Run(juce::AudioSampleBuffer& buffer) noexcept
     {
+        // A buffer narrower than the routing leaves nothing safe to write: pass it unchanged.
+        if (buffer.getNumChannels() < (routing == Routing::MM ? 1 : 2))
+            return;
         const int n = buffer.getNumSamples();
         float* left = buffer.getWritePointer(0);
         float* right = routing == Routing::MM ? nullptr : buffer.getWritePointer(1);

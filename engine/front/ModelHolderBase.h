@@ -9,10 +9,10 @@ namespace vek
 class ModelHolderBase
 {
 public:
-    virtual ~ModelHolderBase() = default;
-
     /** Processes one block in place. Audio thread. */
     virtual void Process(juce::AudioSampleBuffer& buffer) noexcept = 0;
+
+    virtual ~ModelHolderBase() = default;
 };
 
 } // namespace vek

@@ -44,11 +44,11 @@ double StageRateFor(double rate, unsigned int setting) noexcept
 
 // The bias point is found at a low rate, where the buffer's 10 ms coupling time constants
 // take few samples, then carried to the real rate: at rest the capacitor histories are
-// Gc * w and so scale with the rate, while voltages and currents stay. A short run at the
-// real rate then settles what the change of step leaves.
+// Gc * w and so scale with the rate, while voltages and currents stay. A run at the real
+// rate then settles what the change of step leaves within the Newton tolerance.
 constexpr double settleRate = 8000.0;
 constexpr int settleSamples = 16000;
-constexpr int polishSamples = 8192;
+constexpr double polishSeconds = 0.2;
 
 } // namespace
 
@@ -62,10 +62,16 @@ void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned
     const std::lock_guard<std::mutex> lock(writerLock);
     inputs = std::clamp(inputs, 0, 2);
     outputs = std::clamp(outputs, 0, 2);
+    const unsigned int previousSetting = oversamplingSetting;
+    const BlockRoutine previousRoutine = pending.routine;
     oversamplingSetting = oversampling == 0 ? 1u : oversampling;
     pending.routine = SelectRoutine(RoutingFor(inputs, outputs), oversamplingSetting);
-    if (baseSampleRate != 0.0)
-        ApplyRate(baseSampleRate);
+    // A factor whose matrices could not be derived would run at the wrong rate: keep the old one.
+    if (baseSampleRate != 0.0 && !ApplyRate(baseSampleRate))
+    {
+        oversamplingSetting = previousSetting;
+        pending.routine = previousRoutine;
+    }
     Publish();
 }
 
@@ -76,7 +82,7 @@ void ModelProcessor::SetBaseSamplerate(double rate) noexcept
     Publish();
 }
 
-void ModelProcessor::ApplyRate(double rate) noexcept
+bool ModelProcessor::ApplyRate(double rate) noexcept
 {
     const FloatingPointScope floatingPointMode;
     baseSampleRate = rate;
@@ -127,7 +133,7 @@ void ModelProcessor::ApplyRate(double rate) noexcept
     }
     catch (const std::bad_alloc&)
     {
-        return;
+        return false;
     }
 
     pending.gainStep = gainStep;
@@ -136,14 +142,8 @@ void ModelProcessor::ApplyRate(double rate) noexcept
     pending.ts808Input.Capture(ts808InputDesign);
     pending.ts808Body.Capture(ts808BodyDesign);
 
-    // x *= ratio is exact for ratio 1, so only real changes are logged.
-    if (ratio != 1.0f)
-    {
-        pending.rescaleLog[pending.rescaleCount % EngineConfiguration::rescaleLogSize] = ratio;
-        ++pending.rescaleCount;
-        pending.settledInput.x *= ratio;
-        pending.settledBody.x *= ratio;
-    }
+    pending.settledInput.x *= ratio;
+    pending.settledBody.x *= ratio;
     if (firstRealRate)
     {
         pending.settledInput = settledInput;
@@ -151,6 +151,7 @@ void ModelProcessor::ApplyRate(double rate) noexcept
         ++pending.settledCount;
         settled = true;
     }
+    return true;
 }
 
 void ModelProcessor::Settle(const Ts808Input& inputAtRate, const Ts808Body& bodyAtRate,
@@ -176,7 +177,8 @@ void ModelProcessor::Settle(const Ts808Input& inputAtRate, const Ts808Body& body
     bodyCoefficients.Capture(bodyAtRate);
     inputCoefficients.ApplyTo(input);
     bodyCoefficients.ApplyTo(body);
-    for (int n = 0; n < polishSamples; ++n)
+    const auto polishSamples = static_cast<long>(polishSeconds * inputAtRate.sampleRate);
+    for (long n = 0; n < polishSamples; ++n)
         SolveChain(input, body);
 
     settledInput.Capture(input);
@@ -255,9 +257,9 @@ void ModelProcessor::PullConfiguration() noexcept
         body.modded = c.modded;
     }
 
-    std::uint32_t first = appliedRescales;
-    if (c.rescaleCount - first > EngineConfiguration::rescaleLogSize)
-        first = c.rescaleCount - EngineConfiguration::rescaleLogSize;
+    // One ratio per adopted configuration: with a block between rate changes this is the
+    // ratio of the new to the old stage rate, and changes made between two blocks fold into one.
+    const float ratio = static_cast<float>(c.stageRate / ts808StateRate);
     for (Ts808Solver& solver : ts808Holder.solvers)
     {
         Ts808Input& input = solver.Stage<0>();
@@ -266,9 +268,8 @@ void ModelProcessor::PullConfiguration() noexcept
         c.ts808Body.ApplyTo(body);
         input.sampleRate = body.sampleRate = c.stageRate;
         body.modded = c.modded;
-        for (std::uint32_t k = first; k != c.rescaleCount; ++k)
+        if (ratio != 1.0f) // exact either way; most configurations keep the rate
         {
-            const float ratio = c.rescaleLog[k % EngineConfiguration::rescaleLogSize];
             input.x *= ratio;
             body.x *= ratio;
         }
@@ -279,7 +280,7 @@ void ModelProcessor::PullConfiguration() noexcept
             solver.ResetFilters();
         }
     }
-    appliedRescales = c.rescaleCount;
+    ts808StateRate = c.stageRate;
     appliedSettles = c.settledCount;
 }
 

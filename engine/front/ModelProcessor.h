@@ -60,7 +60,8 @@ public:
     const Ts808Body& Ts808BodyDesign() const noexcept { return ts808BodyDesign; }
 
 private:
-    void ApplyRate(double rate) noexcept;
+    /** False when a rebuild failed for want of memory; nothing was changed then. */
+    bool ApplyRate(double rate) noexcept;
     void Publish() noexcept;
     /** The TS808 chain's bias point on silence, at the rate the two stages were derived for. */
     static void Settle(const Ts808Input& inputAtRate, const Ts808Body& bodyAtRate,
@@ -81,7 +82,7 @@ private:
 
     // Audio side.
     StageState<Ts9Body> ts9Rest = StageState<Ts9Body>::Initial();
-    std::uint32_t appliedRescales = 0;
+    double ts808StateRate = 1.0; // the stage rate the live TS808 histories belong to
     std::uint32_t appliedSettles = 0;
 };
 

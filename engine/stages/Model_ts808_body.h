@@ -43,21 +43,22 @@ public:
     void UpdateMatrixes()
     {
         this->BeginStamp();
-        this->Resistor(2, 1, R1);
+        // In this order each node's sum builds up term by term as the netlist lists it.
         this->Resistor(3, 0, R2);
-        this->Resistor(2, 4, Rdrive);
-        this->Resistor(1, 0, R3);
-        this->Resistor(5, 6, R4);
         this->Resistor(7, 0, R5);
         this->Resistor(8, 0, R6);
-        this->Resistor(1, 9, Rtone1);
-        this->Resistor(6, 9, Rtone2);
-        this->Resistor(5, 10, RlevelTop);
+        this->Resistor(1, 0, R3);
         this->Resistor(10, 0, Rlevel);
-        this->Capacitor(0, C1);
-        this->Capacitor(1, C2);
+        this->Resistor(2, 1, R1);
         this->Capacitor(2, C3);
+        this->Capacitor(1, C2);
+        this->Resistor(2, 4, Rdrive);
+        this->Resistor(6, 9, Rtone2);
         this->Capacitor(3, C4);
+        this->Resistor(1, 9, Rtone1);
+        this->Capacitor(0, C1);
+        this->Resistor(5, 6, R4);
+        this->Resistor(5, 10, RlevelTop);
         this->OpAmp(7, 4, 2, 11);
         this->OpAmp(1, 6, 5, 12);
         this->Source(7, 13, 0);

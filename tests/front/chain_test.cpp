@@ -107,19 +107,22 @@ TEST(TupleSolver, SwitchingFactorResumesTheOldHistory)
 
 TEST(TupleSolver, Ts808BodyRunsOneStageSampleBehindItsInput)
 {
+    // The chain's body must answer at call k to the input stage's output of call k - 1:
+    // a lone body stage fed that delayed sequence reproduces the chain bit for bit.
     auto solver = DerivedSolver<Ts808Solver>(88200.0);
-    auto& input = solver->Stage<0>();
-    auto& body = solver->Stage<1>();
-    float s = 0.0f;
-    solver->Process(s);
-    const float firstInputOutput = input.y(0);
-    EXPECT_EQ(firstInputOutput, body.u(0)); // handed on after the solve
-    s = 0.5f;
-    const float bodyInputBefore = body.u(0);
-    solver->Process(s);
-    // The body just solved on the input stage's output of the previous call.
-    EXPECT_EQ(firstInputOutput, bodyInputBefore);
-    EXPECT_EQ(input.y(0), body.u(0));
+    auto reference = DerivedSolver<Ts808Solver>(88200.0);
+    Ts808Input& input = solver->Stage<0>();
+    Ts808Body& lone = reference->Stage<1>();
+    float previousInputOutput = 0.0f; // the body's input before the first call
+    for (int n = 0; n < 400; ++n)
+    {
+        float s = n >= 100 ? 0.5f : 0.0f;
+        solver->Process(s);
+        lone.u(0) = previousInputOutput;
+        lone.Solve();
+        ASSERT_EQ(lone.y(0), s) << n;
+        previousInputOutput = input.y(0);
+    }
 }
 
 TEST(TupleSolver, SilenceThroughTheTs9ChainStaysSilent)

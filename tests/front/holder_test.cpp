@@ -84,6 +84,12 @@ TEST(ModelHolder, PassThroughAndEmptyBlocksTouchNothing)
     EXPECT_TRUE(SameSamples(before, 1, buffer, 1));
     EXPECT_EQ(0.0, holder->inputGain);
 
+    holder->SetRoutine(BlockRoutine::X4_MS);
+    juce::AudioSampleBuffer narrow(1, 16);
+    narrow.clear();
+    holder->Process(narrow); // fewer channels than the routing writes: left alone
+    EXPECT_EQ(0.0, holder->inputGain);
+
     holder->SetRoutine(BlockRoutine::X2_SS);
     juce::AudioSampleBuffer empty(2, 0);
     holder->Process(empty);

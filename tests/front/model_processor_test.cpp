@@ -1,6 +1,7 @@
 // The engine front: routing, rates, potentiometers, model choice, hand-over and recovery.
 #include "engine/front/FloatingPointScope.h"
 #include "engine/front/ModelProcessor.h"
+#include "front/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -121,31 +122,83 @@ TEST(ModelProcessor, PotentiometersModelAndGains)
     EXPECT_EQ(1, engine->ts808Holder.solvers[1].Stage<1>().modded);
 }
 
-TEST(ModelProcessor, Ts808StartsAtItsBiasPoint)
+// Peak of one second of silence through the engine, in dBFS, inside the block scope.
+float SilencePeakDb(ModelProcessor& engine, double rate)
 {
-    auto engine = Engine();
-    engine->SetRoutingAndOversampling(1, 2, 2);
-    engine->SetModelTS(0);
-    engine->SetStateTS(0, 16, 32);
-    engine->SetInputGain(1.0f);
-    engine->SetBaseSamplerate(48000.0);
-
+    const FloatingPointScope floatingPointMode;
     juce::AudioSampleBuffer block(2, 480);
     float peak = 0.0f;
-    for (int n = 0; n < 100; ++n)
+    for (int n = 0; n < static_cast<int>(rate) / 480; ++n)
     {
         block.clear();
-        engine->Process(block);
+        engine.Process(block);
         peak = std::max(peak, Peak(block));
     }
-    EXPECT_EQ(&engine->ts808Holder, engine->currentHolder);
-    EXPECT_LT(20.0f * std::log10(std::max(peak, 1e-12f)), -90.0f);
+    return 20.0f * std::log10(std::max(peak, 1e-12f));
+}
+
+TEST(ModelProcessor, Ts808StartsAtItsBiasPoint)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        for (unsigned setting : {1u, 2u, 3u, 4u})
+        {
+            auto engine = Engine();
+            engine->SetRoutingAndOversampling(1, 2, setting);
+            engine->SetModelTS(0);
+            engine->SetStateTS(0, 16, 32);
+            engine->SetInputGain(1.0f);
+            engine->SetBaseSamplerate(rate);
+            SCOPED_TRACE(testing::Message() << rate << " Hz, setting " << setting);
+            if (setting <= 2)
+            {
+                // The factors the parameters select: no thump at all.
+                EXPECT_LT(SilencePeakDb(*engine, rate), -90.0f);
+            }
+            else
+            {
+                // At eight- and sixteen-fold the rest state carries a small constant offset
+                // (single-precision residue), but once the output gain has ramped up nothing moves.
+                EXPECT_LT(SilencePeakDb(*engine, rate), -70.0f);
+                const FloatingPointScope floatingPointMode;
+                juce::AudioSampleBuffer block(2, 4800);
+                block.clear();
+                engine->Process(block);
+                const auto range = block.findMinMax(0, 0, 4800);
+                EXPECT_LT(range.getLength(), 1e-6f);
+                EXPECT_LT(std::abs(range.getEnd()), 3e-4f);
+            }
+            EXPECT_EQ(&engine->ts808Holder, engine->currentHolder);
+        }
+    }
+}
+
+TEST(ModelProcessor, RateChangesBetweenBlocksAllReachTheStates)
+{
+    // Quality toggled many times while no block runs: the states must end up at the last rate.
+    auto engine = Engine();
+    engine->SetRoutingAndOversampling(1, 1, 1);
+    engine->SetModelTS(0);
+    engine->SetStateTS(0, 16, 32);
+    engine->SetBaseSamplerate(44100.0);
+    juce::AudioSampleBuffer block(1, 64);
+    block.clear();
+    engine->Process(block);
+    for (int toggles : {1, 16, 17, 40})
+    {
+        for (int k = 0; k < toggles; ++k)
+            engine->SetRoutingAndOversampling(1, 1, k % 2 == 0 ? 2u : 1u);
+        engine->SetRoutingAndOversampling(1, 1, 2);
+        engine->SetRoutingAndOversampling(1, 1, 1);
+        EXPECT_LT(SilencePeakDb(*engine, 44100.0), -90.0f) << toggles << " toggles";
+    }
 }
 
 TEST(ModelProcessor, NonFiniteInputResetsTheChannel)
 {
     for (int modded : {0, 1})
     {
+        SCOPED_TRACE(testing::Message() << "modded " << modded);
         auto engine = Engine();
         engine->SetRoutingAndOversampling(2, 2, 1);
         engine->SetModelTS(modded);
@@ -154,11 +207,13 @@ TEST(ModelProcessor, NonFiniteInputResetsTheChannel)
         engine->SetBaseSamplerate(48000.0);
 
         juce::AudioSampleBuffer block(2, 256);
-        for (int n = 0; n < 256; ++n)
-            block.setSample(0, n, 0.1f * std::sin(0.05f * static_cast<float>(n)));
+        block.clear();
         block.setSample(0, 10, NAN);
         block.setSample(1, 20, INFINITY);
         engine->Process(block);
+        // Recovery restores the rest state: silence follows, not a start from zero.
+        EXPECT_LT(SilencePeakDb(*engine, 48000.0), -90.0f);
+
         for (int pass = 0; pass < 4; ++pass)
         {
             for (int n = 0; n < 256; ++n)
@@ -168,7 +223,7 @@ TEST(ModelProcessor, NonFiniteInputResetsTheChannel)
         }
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < 256; ++n)
-                ASSERT_TRUE(std::isfinite(block.getSample(ch, n))) << "modded " << modded;
+                ASSERT_TRUE(std::isfinite(block.getSample(ch, n)));
         EXPECT_GT(block.getMagnitude(0, 0, 256), 0.0f);
     }
 }
@@ -184,10 +239,13 @@ TEST(ModelProcessor, ProcessAllocatesNothing)
     block.clear();
     block.setSample(0, 3, 0.5f);
     engine->SetStateTS(11, 20, 30); // a fresh configuration for the audio side to adopt
-    Eigen::internal::set_is_malloc_allowed(false);
-    engine->Process(block);
-    engine->Process(block);
-    Eigen::internal::set_is_malloc_allowed(true);
+    block.setSample(1, 5, NAN);     // and a recovery
+    {
+        const AllocationGuard guard;
+        engine->Process(block);
+        engine->Process(block);
+        EXPECT_EQ(0, guard.Allocations());
+    }
     EXPECT_TRUE(std::isfinite(block.getSample(0, 127)));
 }
 

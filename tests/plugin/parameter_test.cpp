@@ -114,8 +114,9 @@ TEST(Parameters, FrameworkTextShowsTheNormalisedValueAndReadsBack)
 TEST(Parameters, TypedTextIsTheNormalisedNumberAtItsStart)
 {
     const std::pair<const char*, float> cases[] = {
-        {"0.75", 0.75f}, {"  0.25", 0.25f}, {"1.00 Enabled", 1.0f}, {"-0.5", -0.5f}, {"+0.125", 0.125f},
-        {"5e-1", 0.5f},  {"abc", 0.0f},     {"", 0.0f},              {" [16]", 0.0f},
+        {"0.75", 0.75f}, {"  0.25", 0.25f},  {"1.00 Enabled", 1.0f},
+        {"-0.5", -0.5f}, {"+0.125", 0.125f}, {"5e-1", 0.5f},
+        {"abc", 0.0f},   {"", 0.0f},         {" [16]", 0.0f},
     };
     Processor p;
     for (auto* param : p.params)
@@ -172,8 +173,9 @@ TEST(Parameters, EachChangeDoesItsOwnEngineWork)
         bool rebuilds;
     };
     const Case cases[] = {
-        {Processor::tsDrive, 0.25f, true},  {Processor::tsTone, 0.75f, true}, {Processor::tsLevel, 0.5f, true},
-        {Processor::tsModel, 1.0f, true},   {Processor::quality, 0.0f, true}, {Processor::inputGain, 0.8f, false},
+        {Processor::tsDrive, 0.25f, true}, {Processor::tsTone, 0.75f, true},
+        {Processor::tsLevel, 0.5f, true},  {Processor::tsModel, 1.0f, true},
+        {Processor::quality, 0.0f, true},  {Processor::inputGain, 0.8f, false},
     };
     for (const auto& c : cases)
     {

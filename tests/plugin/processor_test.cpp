@@ -101,7 +101,8 @@ TEST(Processor, UnusableRatesAreIgnored)
         auto block = testBlock(2, 512);
         const auto dry = block;
         p.processBlock(block, midi);
-        EXPECT_TRUE(sameSamples(block, dry, 0, 0)) << "before any usable rate the engine passes audio through";
+        EXPECT_TRUE(sameSamples(block, dry, 0, 0))
+            << "before any usable rate the engine passes audio through";
 
         prepare(p, 2, 2, 48000.0);
         const auto derivations = p.engine.DerivationCount();
@@ -206,7 +207,8 @@ TEST(Processor, ProcessBlockRestoresTheCallersFloatingPointMode)
     p.processBlock(block, midi);
     const unsigned int after = _mm_getcsr();
     _mm_setcsr(saved);
-    EXPECT_EQ(after & ~0x3fu, callers & ~0x3fu) << "control bits restored whole (exception flags may be raised)";
+    EXPECT_EQ(after & ~0x3fu, callers & ~0x3fu)
+        << "control bits restored whole (exception flags may be raised)";
 }
 
 } // namespace

@@ -81,7 +81,8 @@ TEST(Programs, EditsSurviveSwitchingAwayAndBack)
 
     juce::MemoryBlock chunk;
     p.getStateInformation(chunk);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getChildByName("programs")->getChildElement(1)->getStringAttribute("p1"), "0.75");
 }

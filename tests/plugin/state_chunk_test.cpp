@@ -100,8 +100,8 @@ struct ReadCase
     const char* what;
     std::string text;
     int currentProgram;
-    std::vector<std::pair<int, const char*>> names;                // slot, name
-    std::vector<std::tuple<int, int, float>> values;               // slot, parameter, plain
+    std::vector<std::pair<int, const char*>> names;  // slot, name
+    std::vector<std::tuple<int, int, float>> values; // slot, parameter, plain
 };
 
 class StateReading : public testing::TestWithParam<ReadCase>
@@ -128,48 +128,102 @@ const char* const b = R"(<program programname="B" p1="0.5"/>)";
 INSTANTIATE_TEST_SUITE_P(
     Rules, StateReading,
     testing::Values(
-        ReadCase{"two programs rewrite two slots", document(std::string(a) + b, R"(cprog="1")"), 1,
+        ReadCase{"two programs rewrite two slots",
+                 document(std::string(a) + b, R"(cprog="1")"),
+                 1,
                  {{0, "A"}, {1, "B"}, {2, "3 Clean"}, {3, "4 Fat"}},
                  {{0, 1, 8.0f}, {1, 1, 16.0f}, {3, 1, 32.0f}}},
-        ReadCase{"a fifth program is ignored", document(std::string(a) + a + a + a + b), 0,
-                 {{3, "A"}}, {{3, 1, 8.0f}}},
-        ReadCase{"another element uses no slot", document(std::string(a) + "<preset programname=\"X\"/>" + b), 0,
-                 {{0, "A"}, {1, "B"}, {2, "3 Clean"}}, {}},
-        ReadCase{"element names ignore case", "<VEK cprog=\"2\"><PROGRAMS><Program programname=\"A\"/></PROGRAMS></VEK>", 2,
-                 {{0, "A"}}, {}},
+        ReadCase{"a fifth program is ignored",
+                 document(std::string(a) + a + a + a + b),
+                 0,
+                 {{3, "A"}},
+                 {{3, 1, 8.0f}}},
+        ReadCase{"another element uses no slot",
+                 document(std::string(a) + "<preset programname=\"X\"/>" + b),
+                 0,
+                 {{0, "A"}, {1, "B"}, {2, "3 Clean"}},
+                 {}},
+        ReadCase{"element names ignore case",
+                 "<VEK cprog=\"2\"><PROGRAMS><Program programname=\"A\"/></PROGRAMS></VEK>",
+                 2,
+                 {{0, "A"}},
+                 {}},
         ReadCase{"cprog 9 applies program 0", document(a, R"(cprog="9")"), 0, {}, {}},
         ReadCase{"cprog -1 applies program 0", document(a, R"(cprog="-1")"), 0, {}, {}},
         ReadCase{"cprog digit then letters", document(a, R"(cprog="2abc")"), 2, {}, {}},
         ReadCase{"cprog with blanks and sign", document(a, R"(cprog="  +3")"), 3, {}, {}},
         ReadCase{"cprog with a huge number", document(a, R"(cprog="99999999999999999999")"), 0, {}, {}},
         ReadCase{"attribute names are exact", document(a, R"(CPROG="2")"), 0, {}, {}},
-        ReadCase{"missing name and values", document("<program p3=\"0.5\"/>"), 0,
-                 {{0, "Not Saved"}}, {{0, 3, 16.0f}, {0, 2, 16.0f}, {0, 4, 49.0f * 0.33f}}},
-        ReadCase{"an unparsable number reads as 0", document(R"(<program programname="A" p3="abc" p0="x"/>)"), 0,
-                 {}, {{0, 3, 0.0f}, {0, 0, 0.0f}}},
-        ReadCase{"values outside 0 to 1 are kept", document(R"(<program programname="A" p0="2" p1="1.5"/>)"), 0,
-                 {}, {{0, 0, 2.0f}, {0, 1, 48.0f}}},
-        ReadCase{"a NaN is never stored", document(R"(<program programname="A" p1="nan" p3="NaN"/>)"), 0,
-                 {}, {{0, 1, 0.0f}, {0, 3, 32.0f}}},
-        ReadCase{"root without children applies cprog", R"(<Vek cprog="3" version="1"/>)", 3,
-                 {{0, "1 Default"}}, {{3, 1, 32.0f}}},
+        ReadCase{"missing name and values",
+                 document("<program p3=\"0.5\"/>"),
+                 0,
+                 {{0, "Not Saved"}},
+                 {{0, 3, 16.0f}, {0, 2, 16.0f}, {0, 4, 49.0f * 0.33f}}},
+        ReadCase{"an unparsable number reads as 0",
+                 document(R"(<program programname="A" p3="abc" p0="x"/>)"),
+                 0,
+                 {},
+                 {{0, 3, 0.0f}, {0, 0, 0.0f}}},
+        ReadCase{"values outside 0 to 1 are kept",
+                 document(R"(<program programname="A" p0="2" p1="1.5"/>)"),
+                 0,
+                 {},
+                 {{0, 0, 2.0f}, {0, 1, 48.0f}}},
+        ReadCase{"a NaN is never stored",
+                 document(R"(<program programname="A" p1="nan" p3="NaN"/>)"),
+                 0,
+                 {},
+                 {{0, 1, 0.0f}, {0, 3, 32.0f}}},
+        ReadCase{"root without children applies cprog",
+                 R"(<Vek cprog="3" version="1"/>)",
+                 3,
+                 {{0, "1 Default"}},
+                 {{3, 1, 32.0f}}},
         ReadCase{"first child not programs reads nothing",
-                 "<Vek cprog=\"1\"><other/><programs><program programname=\"A\"/></programs></Vek>", 1,
-                 {{0, "1 Default"}}, {}},
-        ReadCase{"text before programs reads nothing", "<Vek cprog=\"2\">text<programs>" + std::string(a) + "</programs></Vek>", 2,
-                 {{0, "1 Default"}}, {}},
-        ReadCase{"escaped names", document(R"(<program programname="&lt;x&gt; &amp; &#65;"/>)"), 0, {{0, "<x> & A"}}, {}},
-        ReadCase{"nesting up to the bound", "<Vek cprog=\"1\">" + [] {
-            std::string s;
-            for (int i = 0; i < 200; ++i)
-                s += "<a>";
-            for (int i = 0; i < 200; ++i)
-                s += "</a>";
-            return s;
-        }() + "</Vek>", 1, {{0, "1 Default"}}, {}}),
+                 "<Vek cprog=\"1\"><other/><programs><program programname=\"A\"/></programs></Vek>",
+                 1,
+                 {{0, "1 Default"}},
+                 {}},
+        ReadCase{"text before programs reads nothing",
+                 "<Vek cprog=\"2\">text<programs>" + std::string(a) + "</programs></Vek>",
+                 2,
+                 {{0, "1 Default"}},
+                 {}},
+        ReadCase{"a leading XML declaration",
+                 "  <?xml version=\"1.0\" encoding=\"UTF-8\"?> " + document(a, R"(cprog="1")"),
+                 1,
+                 {{0, "A"}},
+                 {}},
+        ReadCase{"comments and CDATA",
+                 "<Vek cprog=\"1\"><!-- a --><programs><![CDATA[x]]><!--b-->" + std::string(a) +
+                     "</programs></Vek>",
+                 1,
+                 {{0, "A"}},
+                 {}},
+        ReadCase{"escaped names",
+                 document(R"(<program programname="&lt;x&gt; &amp; &#65;"/>)"),
+                 0,
+                 {{0, "<x> & A"}},
+                 {}},
+        ReadCase{"nesting up to the bound",
+                 "<Vek cprog=\"1\">" +
+                     []
+                     {
+                         std::string s;
+                         for (int i = 0; i < 200; ++i)
+                             s += "<a>";
+                         for (int i = 0; i < 200; ++i)
+                             s += "</a>";
+                         return s;
+                     }() +
+                     "</Vek>",
+                 1,
+                 {{0, "1 Default"}},
+                 {}}),
     [](const testing::TestParamInfo<ReadCase>& info)
     {
-        auto name = juce::String(info.param.what).retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+        auto name = juce::String(info.param.what)
+                        .retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
         return name.replaceCharacter(' ', '_').toStdString();
     });
 
@@ -222,6 +276,16 @@ TEST(StateChunk, RejectedChunksChangeNothing)
         {"another root", wrapped("<Bank cprog=\"1\"/>")},
         {"a document type declaration", wrapped("<!DOCTYPE Vek [<!ENTITY a \"b\">]><Vek cprog=\"1\"/>")},
         {"nesting beyond the bound", wrapped(deep)},
+        {"invalid UTF-8",
+         wrapped("<Vek cprog=\"1\"><programs><program programname=\"\xe7ra\"/></programs></Vek>")},
+        {"UTF-8 cut off", wrapped("<Vek cprog=\"1\"/><!--\xe2\x82")},
+        {"a hexadecimal reference cut off", wrapped("<Vek cprog=\"1\" a=\"&#x4")},
+        {"a reference beyond Unicode",
+         wrapped(document("<program programname=\"&#x110000;\"/>", "cprog=\"1\""))},
+        {"a processing instruction followed by text", wrapped("<Vek cprog=\"1\"><?x?>text</Vek>")},
+        {"a second XML declaration",
+         wrapped("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Vek cprog=\"1\"/>")},
+        {"a surrogate reference", wrapped(document("<program p1=\"&#xD800;\"/>", "cprog=\"1\""))},
     };
 
     Processor p;
@@ -258,11 +322,31 @@ TEST(StateChunk, LengthShorterThanTheChunkLimitsTheText)
 TEST(StateChunk, ProgramNumberReading)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0", 0}, {"3", 3}, {"4", 0}, {"-1", 0}, {"-0", 0}, {" 2", 2}, {"+1", 1}, {"2x", 2},
-        {"", 0},  {"x2", 0}, {"03", 3}, {"-2147483648", 0}, {"4294967298", 0},
+        {"0", 0},  {"3", 3}, {"4", 0},  {"-1", 0}, {"-0", 0},          {" 2", 2},         {"+1", 1},
+        {"2x", 2}, {"", 0},  {"x2", 0}, {"03", 3}, {"-2147483648", 0}, {"4294967298", 0},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(statechunk::readProgramNumber(text), expected) << '"' << text << '"';
+}
+
+TEST(StateChunk, Utf8Validation)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"plain", true},
+        {"\xc3\xa9", true},
+        {"\xe2\x82\xac", true},
+        {"\xf0\x9f\x8e\xb8", true},
+        {"\xe7ra", false},
+        {"\xc3", false},
+        {"\xc0\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xff", false},
+        {"\x80", false},
+        {"\xe2\x82", false},
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(statechunk::isValidUtf8(bytes), valid) << testing::PrintToString(std::string(bytes));
 }
 
 TEST(StateChunk, ElementNamesFoldOnlyAsciiCase)

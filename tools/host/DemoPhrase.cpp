@@ -16,9 +16,9 @@ struct Note
 
 // E minor pentatonic riff, then an E5 power chord (E2, B2, E3) left to ring.
 const Note phrase[] = {
-    {0.00, 40, 0.40}, {0.40, 43, 0.20}, {0.60, 45, 0.40}, {1.00, 47, 0.20}, {1.20, 50, 0.40},
-    {1.60, 52, 0.60}, {2.20, 50, 0.20}, {2.40, 47, 0.20}, {2.60, 45, 0.40}, {3.00, 40, 3.00},
-    {3.01, 47, 2.99}, {3.02, 52, 2.98},
+    {0.00, 40, 0.40}, {0.40, 43, 0.20}, {0.60, 45, 0.40}, {1.00, 47, 0.20},
+    {1.20, 50, 0.40}, {1.60, 52, 0.60}, {2.20, 50, 0.20}, {2.40, 47, 0.20},
+    {2.60, 45, 0.40}, {3.00, 40, 3.00}, {3.01, 47, 2.99}, {3.02, 52, 2.98},
 };
 constexpr double phraseLength = 6.2;
 
@@ -46,7 +46,8 @@ void pluck(float* out, int length, double sampleRate, const Note& note, juce::Ra
     {
         auto& s = line[static_cast<size_t>(n % period)];
         const float current = s;
-        const float gain = n < ringing ? 1.0f : 1.0f - static_cast<float>(n - ringing) / static_cast<float>(damping);
+        const float gain =
+            n < ringing ? 1.0f : 1.0f - static_cast<float>(n - ringing) / static_cast<float>(damping);
         out[start + n] += 0.25f * current * gain;
         s = decay * 0.5f * (current + previous);
         previous = current;

@@ -84,7 +84,8 @@ bool offerSpeakers(juce::AudioPluginInstance& plugin, int inputs, int outputs)
         a.type = channels == 1 ? Vst2::kSpeakerArrMono : Vst2::kSpeakerArrStereo;
         a.numChannels = channels;
         for (int ch = 0; ch < channels; ++ch)
-            a.speakers[ch].type = channels == 1 ? Vst2::kSpeakerM : (ch == 0 ? Vst2::kSpeakerL : Vst2::kSpeakerR);
+            a.speakers[ch].type =
+                channels == 1 ? Vst2::kSpeakerM : (ch == 0 ? Vst2::kSpeakerL : Vst2::kSpeakerR);
         return a;
     };
     auto in = arrangement(inputs);

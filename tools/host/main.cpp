@@ -7,9 +7,13 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
+
+#include <cmath>
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -30,6 +34,8 @@ options
   --outputs N               output channels (default: as many as the input has)
   --out DIR                 where the demo files go (default ./vek-demo)
   --seconds S               audio length per bench case (default 20)
+  --sine                    bench with a 200 Hz sine of amplitude 0.3 on both channels
+                            (the engine benchmark's signal) instead of the guitar phrase
 )";
 
 struct Options
@@ -43,6 +49,7 @@ struct Options
     int outputs = 0;
     juce::File outDir = juce::File::getCurrentWorkingDirectory().getChildFile("vek-demo");
     double seconds = 20.0;
+    bool sine = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -72,6 +79,8 @@ bool parse(int argc, char** argv, Options& o)
             o.outDir = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
         else if (arg == "--seconds" && hasValue)
             o.seconds = juce::String(argv[++i]).getDoubleValue();
+        else if (arg == "--sine")
+            o.sine = true;
         else if (!arg.startsWith("--"))
             o.files.add(arg);
         else
@@ -105,8 +114,8 @@ bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, dou
     if (stream == nullptr)
         return false;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), rate, static_cast<unsigned int>(audio.getNumChannels()), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), rate, static_cast<unsigned int>(audio.getNumChannels()), 32, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns the stream now
@@ -117,7 +126,8 @@ int renderFile(const Options& o)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File::getCurrentWorkingDirectory().getChildFile(o.files[0])));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        formats.createReaderFor(juce::File::getCurrentWorkingDirectory().getChildFile(o.files[0])));
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2)
     {
         std::cerr << "vek_host: cannot read " << o.files[0] << " as mono or stereo audio\n";
@@ -182,13 +192,13 @@ int info(const Options& o)
     if (plugin == nullptr)
         return 1;
     const auto d = vekhost::describe(*plugin);
-    std::cout << "id " << vekhost::fourCharacters(d.uniqueId) << "\nversion " << d.version << "\nvendor-version "
-              << d.vendorVersion << "\nname " << d.effectName << "\nvendor " << d.vendor << "\nproduct "
-              << d.product << "\ninputs " << d.numInputs << "\noutputs " << d.numOutputs << "\nprograms "
-              << d.numPrograms << "\nparameters " << d.numParams << "\nlatency " << d.initialDelay
-              << "\ncategory " << d.category << "\nflags" << (d.hasEditor ? " editor" : "")
-              << (d.canReplacing ? " replacing" : "") << (d.programChunks ? " chunks" : "")
-              << (d.isSynth ? " synth" : "") << "\n";
+    std::cout << "id " << vekhost::fourCharacters(d.uniqueId) << "\nversion " << d.version
+              << "\nvendor-version " << d.vendorVersion << "\nname " << d.effectName << "\nvendor "
+              << d.vendor << "\nproduct " << d.product << "\ninputs " << d.numInputs << "\noutputs "
+              << d.numOutputs << "\nprograms " << d.numPrograms << "\nparameters " << d.numParams
+              << "\nlatency " << d.initialDelay << "\ncategory " << d.category << "\nflags"
+              << (d.hasEditor ? " editor" : "") << (d.canReplacing ? " replacing" : "")
+              << (d.programChunks ? " chunks" : "") << (d.isSynth ? " synth" : "") << "\n";
     for (const char* query : {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent"})
         std::cout << "can-do " << query << " " << vekhost::canDo(*plugin, query) << "\n";
     for (int p = 0; p < plugin->getNumPrograms(); ++p)
@@ -211,12 +221,16 @@ int bench(const Options& o)
 {
     const double rate = 48000.0;
     const int length = static_cast<int>(o.seconds * rate);
-    // Stereo input: the demo phrase on the left, the same a little later on the right.
+    // Stereo input: the demo phrase on the left, the same a little later on the right;
+    // or the engine benchmark's sine on both.
     const auto phrase = vekhost::demoPhrase(rate);
     juce::AudioBuffer<float> input(2, length);
     for (int ch = 0; ch < 2; ++ch)
         for (int n = 0; n < length; ++n)
-            input.setSample(ch, n, phrase.getSample(0, (n + ch * 2400) % phrase.getNumSamples()));
+            input.setSample(ch, n,
+                            o.sine ? 0.3f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi *
+                                                                        200.0 * n / rate))
+                                   : phrase.getSample(0, (n + ch * 2400) % phrase.getNumSamples()));
 
     std::cout << "| Quality | TS Model | CPU s per s of audio | share of one core |\n|---|---|---|---|\n";
     for (float q : {0.0f, 1.0f})
@@ -226,9 +240,10 @@ int bench(const Options& o)
             if (plugin == nullptr || !vekhost::prepare(*plugin, 2, 2, rate, o.block))
                 return 1;
             plugin->setCurrentProgram(0);
-            vekhost::setParameter(*plugin, 5, 1.0f); // "Processing" Stereo: both channels solved
             vekhost::setParameter(*plugin, 6, q);
             vekhost::setParameter(*plugin, 7, m);
+            for (const auto& [index, value] : o.values)
+                vekhost::setParameter(*plugin, index, value);
             vekhost::render(*plugin, phrase, o.block); // warm-up, not timed
             const double before = threadSeconds();
             vekhost::render(*plugin, input, o.block);
@@ -241,13 +256,16 @@ int bench(const Options& o)
 }
 
 /** Prints every parameter change the editor (or anything else) makes, one line each:
-    "param INDEX VALUE TEXT", and gestures as "gesture INDEX begin|end". */
+    param INDEX VALUE now VALUE text "TEXT" label "LABEL"
+    with the value the plug-in sent and the one it reads back, and gestures as
+    gesture INDEX begin|end. */
 struct ChangePrinter : juce::AudioProcessorParameter::Listener
 {
     void parameterValueChanged(int index, float value) override
     {
         auto* parameter = plugin->getParameters()[index];
-        std::cout << "param " << index << " " << value << " " << parameter->getText(value, 64) << parameter->getLabel()
+        std::cout << "param " << index << " " << value << " now " << parameter->getValue() << " text \""
+                  << parameter->getCurrentValueAsText() << "\" label \"" << parameter->getLabel() << "\""
                   << std::endl;
     }
     void parameterGestureChanged(int index, bool starting) override
@@ -257,8 +275,31 @@ struct ChangePrinter : juce::AudioProcessorParameter::Listener
     juce::AudioPluginInstance* plugin = nullptr;
 };
 
+/** Xlib's default error handler ends the process, and the framework installs its own
+    only in a JUCEApplication; hosts install one like this, which reports and goes on
+    (without a window manager, property requests name atoms that do not exist). */
+void tolerateXErrors()
+{
+    juce::Desktop::getInstance(); // opens the display, which loads libX11
+    using Handler = int (*)(void*, void*);
+    if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+        if (auto* set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
+            set(
+                [](void*, void*) -> int
+                {
+                    static bool reported = false;
+                    if (!std::exchange(reported, true))
+                        std::cerr << "vek_host: ignoring X errors (is there no window manager?)\n";
+                    return 0;
+                });
+}
+
 int editor(const Options& o)
 {
+    tolerateXErrors();
+    juce::DocumentWindow window("Vek", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(true);
+
     auto plugin = loadOrComplain(o, 48000.0, o.block);
     if (plugin == nullptr || !vekhost::prepare(*plugin, 2, 2, 48000.0, o.block))
         return 1;
@@ -274,16 +315,17 @@ int editor(const Options& o)
     for (auto* parameter : plugin->getParameters())
         parameter->addListener(&printer);
 
-    juce::DocumentWindow window("Vek", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(true);
     window.setContentNonOwned(view, true);
     window.setTopLeftPosition(100, 100);
     window.setVisible(true);
-    std::cout << "window " << juce::String::toHexString(reinterpret_cast<juce::pointer_sized_int>(window.getWindowHandle()))
-              << " at " << window.getScreenX() << " " << window.getScreenY() << " size " << view->getWidth() << " "
-              << view->getHeight() << std::endl;
+    std::cout << "window "
+              << juce::String::toHexString(
+                     reinterpret_cast<juce::pointer_sized_int>(window.getWindowHandle()))
+              << " at " << window.getScreenX() << " " << window.getScreenY() << " size " << view->getWidth()
+              << " " << view->getHeight() << std::endl;
 
     juce::MessageManager::getInstance()->runDispatchLoop(); // until the process is killed
+    window.clearContentComponent();
     return 0;
 }
 } // namespace

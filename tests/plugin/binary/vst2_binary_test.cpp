@@ -33,7 +33,8 @@ juce::AudioBuffer<float> input(int channels)
     return b;
 }
 
-bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channelA, int channelB)
+bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channelA,
+               int channelB)
 {
     if (a.getNumSamples() != b.getNumSamples())
         return false;
@@ -63,8 +64,8 @@ TEST(Vst2Binary, Descriptor)
     EXPECT_EQ(d.effectName, "Vek 1.1");
     EXPECT_EQ(d.product, "Vek 1.1");
     EXPECT_EQ(d.vendor, "Pellivox");
-    for (const char* query : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents", "sendVstEvents",
-                              "sendVstMidiEvent", "sendVstMidiEvents"})
+    for (const char* query : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+                              "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents"})
         EXPECT_EQ(vekhost::canDo(*plugin, query), -1) << query;
     EXPECT_EQ(vekhost::canDo(*plugin, "bypass"), 1);
 }
@@ -86,9 +87,9 @@ TEST(Vst2Binary, ProgramNames)
 TEST(Vst2Binary, ParameterNamesTextsAndLabels)
 {
     const vekhost::ParameterTexts expected[] = {
-        {"Vek", "1.00", "Enabled"},     {"TS Drive", "0.00", " [0]"},  {"TS Tone", "0.50", " [16]"},
-        {"TS Level", "1.00", " [32]"},  {"Input Gain", "0.33", " [16]"}, {"Processing", "0.00", "Mono"},
-        {"Quality", "1.00", "High"},    {"TS Model", "0.00", "Original"},
+        {"Vek", "1.00", "Enabled"},    {"TS Drive", "0.00", " [0]"},     {"TS Tone", "0.50", " [16]"},
+        {"TS Level", "1.00", " [32]"}, {"Input Gain", "0.33", " [16]"},  {"Processing", "0.00", "Mono"},
+        {"Quality", "1.00", "High"},   {"TS Model", "0.00", "Original"},
     };
     auto plugin = loadVek();
     ASSERT_NE(plugin, nullptr);
@@ -113,10 +114,13 @@ TEST(Vst2Binary, AutomationOfEveryParameter)
         const char* label;
     };
     const Case cases[] = {
-        {0, 0.0f, 0.0f, "0.00", "Disabled"},   {1, 0.75f, 0.75f, "0.75", " [24]"},
-        {2, 0.25f, 0.25f, "0.25", " [8]"},     {3, 0.5f, 0.5f, "0.50", " [16]"},
+        {0, 0.0f, 0.0f, "0.00", "Disabled"},
+        {1, 0.75f, 0.75f, "0.75", " [24]"},
+        {2, 0.25f, 0.25f, "0.25", " [8]"},
+        {3, 0.5f, 0.5f, "0.50", " [16]"},
         {4, 0.8f, 49.0f * 0.8f * 0.020408163f, "0.80", " [39]"},
-        {5, 1.0f, 1.0f, "1.00", "Stereo"},     {6, 0.0f, 0.0f, "0.00", "Low"},
+        {5, 1.0f, 1.0f, "1.00", "Stereo"},
+        {6, 0.0f, 0.0f, "0.00", "Low"},
         {7, 1.0f, 1.0f, "1.00", "Modded"},
     };
 
@@ -193,6 +197,18 @@ TEST(Vst2Binary, HostBypassPassesTheDryInput)
         for (int ch = 0; ch < outputs; ++ch)
             EXPECT_TRUE(identical(out, in, ch, std::min(ch, inputs - 1))) << "channel " << ch;
     }
+}
+
+TEST(Vst2Binary, VekOffPassesTheDryInputToEveryOutput)
+{
+    auto plugin = loadVek();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(vekhost::prepare(*plugin, 1, 2, rate, blockSize));
+    vekhost::setParameter(*plugin, 0, 0.0f);
+    const auto in = input(1);
+    const auto out = vekhost::render(*plugin, in, blockSize);
+    EXPECT_TRUE(identical(out, in, 0, 0));
+    EXPECT_TRUE(identical(out, in, 1, 0)) << "not what the host left in the second output";
 }
 
 TEST(Vst2Binary, StateRestoresAFreshInstanceBitForBit)

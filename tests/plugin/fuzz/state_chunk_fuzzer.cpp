@@ -28,7 +28,7 @@ void load(Processor& processor, const juce::MemoryBlock& chunk)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Kept for the whole run, as in a host process.
-    new juce::ScopedJuceInitialiser_GUI();
+    static const juce::ScopedJuceInitialiser_GUI framework;
     return 0;
 }
 
@@ -37,15 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 20)
         return 0;
 
+    // A fresh instance per input, so that every finding reproduces from its input alone.
     const auto processor = std::make_unique<Processor>();
     processor->setStateInformation(data, static_cast<int>(size));
     const auto once = save(*processor);
 
-    const auto fresh = std::make_unique<Processor>();
-    load(*fresh, once);
-    const auto twice = save(*fresh);
-    load(*fresh, twice);
-    if (save(*fresh) != twice)
+    // Every saved document sets all slots, so the checking instance can be reused.
+    static Processor checker;
+    load(checker, once);
+    const auto twice = save(checker);
+    load(checker, twice);
+    if (save(checker) != twice)
         std::abort();
     return 0;
 }

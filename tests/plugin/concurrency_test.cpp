@@ -1,0 +1,85 @@
+// Hosts automate, switch programs and save and restore state from threads of their own
+// while blocks run. This drives all of it at once; under ThreadSanitizer
+// (VEK_TSAN=ON) it shows any unsynchronised access, and in every build the state
+// must still be whole afterwards.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+TEST(Concurrency, HostThreadsAgainstTheAudioThread)
+{
+    Processor p;
+    vektest::prepare(p, 2, 2, 48000.0, 128);
+    std::atomic<bool> running{true};
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> block(2, 128);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < 128; ++n)
+                        block.setSample(ch, n, 0.3f * std::sin(0.01f * static_cast<float>(n + ch)));
+                const juce::ScopedLock lock(p.getCallbackLock()); // as the wrappers hold it
+                if (!p.isSuspended())
+                    p.processBlock(block, midi);
+            }
+        });
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(1);
+            while (running)
+            {
+                const int index = random.nextInt(8);
+                p.params[static_cast<size_t>(index)]->setValue(random.nextFloat());
+                (void)p.params[static_cast<size_t>(random.nextInt(8))]->getLabel();
+            }
+        });
+    std::thread programs(
+        [&]
+        {
+            juce::Random random(2);
+            while (running)
+            {
+                p.setCurrentProgram(random.nextInt(4));
+                p.changeProgramName(random.nextInt(4), "name " + juce::String(random.nextInt(100)));
+                (void)p.getProgramName(random.nextInt(4));
+            }
+        });
+    std::thread state(
+        [&]
+        {
+            while (running)
+            {
+                juce::MemoryBlock chunk;
+                p.getStateInformation(chunk);
+                p.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+            }
+        });
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    running = false;
+    for (auto* t : {&audio, &automation, &programs, &state})
+        t->join();
+
+    juce::MemoryBlock chunk;
+    p.getStateInformation(chunk);
+    Processor fresh;
+    fresh.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    juce::MemoryBlock again;
+    fresh.getStateInformation(again);
+    EXPECT_EQ(again, chunk) << "the state written while everything ran is whole";
+    EXPECT_FALSE(p.isSuspended());
+    for (auto* param : p.params)
+        EXPECT_EQ(param->programIndex.load(), p.getCurrentProgram());
+}
+} // namespace
