@@ -23,14 +23,6 @@ const ParameterSpec parameterSpecs[Processor::numParameters] = {
     {"Input Gain", 0.33f}, {"Processing", 0.0f}, {"Quality", 1.0f}, {"TS Model", 0.0f},
 };
 
-/** True when the engine front selects no block routine for these arguments and
-    leaves every block untouched. */
-bool engineLeavesBlockUntouched(int inputs, int outputs, unsigned int setting) noexcept
-{
-    const int in = std::clamp(inputs, 0, 2);
-    const int out = std::clamp(outputs, 0, 2);
-    return out + 2 * in <= 2 || setting > 4;
-}
 } // namespace
 
 Processor::Processor()
@@ -72,7 +64,7 @@ void Processor::applyRoutingStep()
     const unsigned int setting = vek::truncToUnsigned(q + q);
 
     engine.SetRoutingAndOversampling(inputs, outputs, setting);
-    passThroughFillsSpareOutputs.store(engineLeavesBlockUntouched(inputs, outputs, setting),
+    passThroughFillsSpareOutputs.store(vek::ModelProcessor::PassesBlocksUnchanged(inputs, outputs, setting),
                                        std::memory_order_release);
 }
 

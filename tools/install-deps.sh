@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     juce-modules-source juce-tools
     libeigen3-dev fst-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -18,8 +18,11 @@ bool Differs(double a, double b) noexcept
     return a < b || a > b;
 }
 
+// Channel counts are clamped to 0..2 first.
 Routing RoutingFor(int inputs, int outputs) noexcept
 {
+    inputs = std::clamp(inputs, 0, 2);
+    outputs = std::clamp(outputs, 0, 2);
     constexpr Routing byIndex[] = {Routing::None, Routing::None, Routing::None, Routing::MM,
                                    Routing::MS,   Routing::MM,   Routing::SS};
     return byIndex[outputs + 2 * inputs];
@@ -57,11 +60,15 @@ ModelProcessor::ModelProcessor()
     published.Fill(pending);
 }
 
+bool ModelProcessor::PassesBlocksUnchanged(int inputs, int outputs, unsigned int oversampling) noexcept
+{
+    return SelectRoutine(RoutingFor(inputs, outputs), oversampling == 0 ? 1u : oversampling) ==
+           BlockRoutine::X0;
+}
+
 void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned int oversampling) noexcept
 {
     const std::lock_guard<std::mutex> lock(writerLock);
-    inputs = std::clamp(inputs, 0, 2);
-    outputs = std::clamp(outputs, 0, 2);
     const unsigned int previousSetting = oversamplingSetting;
     const BlockRoutine previousRoutine = pending.routine;
     oversamplingSetting = oversampling == 0 ? 1u : oversampling;

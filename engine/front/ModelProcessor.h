@@ -43,6 +43,10 @@ public:
     void SetModelTS(int modded) noexcept;
     void SetInputGain(float value) noexcept;
 
+    /** Whether SetRoutingAndOversampling with these arguments selects no processing at all,
+        so that every block passes unchanged. */
+    static bool PassesBlocksUnchanged(int inputs, int outputs, unsigned int oversampling) noexcept;
+
     // ---- Audio thread ----
 
     /** Processes one block in place through the current chain, with the newest configuration. */
