@@ -9,6 +9,8 @@
 // attribute names exactly.
 #include "plugin/StateChunk.h"
 
+#include "plugin/XmlSubset.h"
+
 #include "plugin/Processor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -137,30 +139,11 @@ bool isSafeToParse(std::string_view text) noexcept
 {
     if (!isValidUtf8(text))
         return false;
-    size_t openings = 0;
+    std::size_t openings = 0;
     for (char c : text)
-        if (c == '<' && ++openings > static_cast<size_t>(maximumMarkupOpenings))
+        if (c == '<' && ++openings > static_cast<std::size_t>(maximumMarkupOpenings))
             return false;
-    if (text.find("<!DOCTYPE") != std::string_view::npos)
-        return false;
-
-    // The XML declaration is the only processing instruction allowed: the reader
-    // loops forever on one that is followed by text inside an element.
-    const auto start = text.find_first_not_of(" \t\r\n");
-    const auto instruction = text.find("<?");
-    const bool declaration =
-        start != std::string_view::npos && text.substr(start, 5) == "<?xml" && instruction == start;
-    if (instruction != std::string_view::npos &&
-        (!declaration || text.find("<?", start + 2) != std::string_view::npos))
-        return false;
-
-    auto end = text.size();
-    while (end > 0 &&
-           juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(text[end - 1])) >= 0)
-        --end;
-    const auto tail = text.substr(0, end);
-    return !(tail.size() >= 3 && tail.substr(tail.size() - 3, 2) == "&#" &&
-             (tail.back() == 'x' || tail.back() == 'X'));
+    return isWellFormedSubset(text, maximumMarkupOpenings);
 }
 
 std::string_view rawBytes(const juce::String& value) noexcept

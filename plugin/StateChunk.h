@@ -44,11 +44,8 @@ std::optional<std::string_view> unwrap(const void* data, int sizeInBytes) noexce
 bool isValidUtf8(std::string_view bytes) noexcept;
 
 /** True when the framework's XML reader may be given the text: valid UTF-8, at most
-    maximumMarkupOpenings '<' characters, no document type declaration (from whose
-    entities that reader expands text and elements without bound), no processing
-    instruction but a leading XML declaration (the reader loops forever on one
-    followed by text), and no hexadecimal character reference cut off by the end of
-    the text (which makes it step over the terminating zero). */
+    maximumMarkupOpenings '<' characters, and a well-formed document of the plain XML
+    that chunks are made of (see isWellFormedSubset). */
 bool isSafeToParse(std::string_view text) noexcept;
 
 /** The attribute's value as UTF-8 bytes, for checking with isValidUtf8: character

@@ -3,10 +3,12 @@
 #include "TestSupport.h"
 
 #include "plugin/StateChunk.h"
+#include "plugin/XmlSubset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -359,3 +361,46 @@ TEST(StateChunk, ElementNamesFoldOnlyAsciiCase)
 }
 
 } // namespace
+
+TEST(XmlSubset, AcceptsPlainDocumentsAndRefusesTheRest)
+{
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"<Vek cprog=\"1\" version=\"1\"><programs><program programname=\"a&amp;b\" p0=\"1\"/></programs></Vek>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Vek>\n<!-- note --><programs/> </Vek>\n", true},
+        {"<VEK a='x &#65; &#x42; &LT;'>text &gt; more</VEK>", true},
+        {"<Vek></vek>", false},                         // end tag must match exactly
+        {"<Vek><programs></Vek>", false},               // unclosed child
+        {"<Vek>", false},                               // unclosed root
+        {"<Vek/><Vek/>", false},                        // two roots
+        {"<Vek a=\"1\"b=\"2\"/>", false},               // attributes need a blank between
+        {"<Vek a=1/>", false},                          // unquoted value
+        {"<Vek a=\"<\"/>", false},                      // '<' in a value
+        {"<Vek>&#x110000;</Vek>", false},               // beyond U+10FFFF
+        {"<Vek>&#xD800;</Vek>", false},                 // a surrogate
+        {"<Vek>&#0;</Vek>", false},                     // NUL
+        {"<Vek>&#x10F", false},                         // reference cut off by the end
+        {"<Vek>&nbsp;</Vek>", false},                   // entity without declaration
+        {"<Vek>S&<p/></Vek>", false},                   // bare ampersand
+        {"<!DOCTYPE v [<!ENTITY e \"x\">]><Vek/>", false},
+        {"<Vek><?pi x?>text</Vek>", false},             // processing instruction in content
+        {"<Vek><![CDATA[x<&]]></Vek>", true},
+        {"<Vek><![CDATA[x</Vek>", false},               // unterminated CDATA
+        {"<Vek><!-- a -- b --></Vek>", false},          // '--' inside a comment
+        {" <?xml version=\"1.0\"?><?xml?><Vek/>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.accepted, statechunk::isWellFormedSubset(c.text, 512)) << c.text;
+
+    std::string deep;
+    for (int k = 0; k < 70; ++k)
+        deep += "<a>";
+    for (int k = 0; k < 70; ++k)
+        deep += "</a>";
+    EXPECT_TRUE(statechunk::isWellFormedSubset(deep, 70));
+    EXPECT_FALSE(statechunk::isWellFormedSubset(deep, 69));
+}
