@@ -42,7 +42,7 @@ float FloatParameter::plainFromNormalised(float x) const noexcept
     if (paramId == Processor::inputGain)
         return gainScale * x;
     if (isSwitch(paramId))
-        return std::trunc(x + 0.5f); // stays a float, so NaN and huge values stay defined
+        return std::trunc(x + 0.5f) + 0.0f; // a float, so NaN and huge values stay defined; -0 becomes 0
     return x;
 }
 

@@ -64,8 +64,6 @@ void Processor::applyRoutingStep()
     const unsigned int setting = vek::truncToUnsigned(q + q);
 
     engine.SetRoutingAndOversampling(inputs, outputs, setting);
-    passThroughFillsSpareOutputs.store(vek::ModelProcessor::PassesBlocksUnchanged(inputs, outputs, setting),
-                                       std::memory_order_release);
 }
 
 void Processor::applyModelStep()
@@ -98,6 +96,7 @@ void Processor::prepareToPlay(double sampleRate, int)
         sampleRate = lastGoodSampleRate;
     }
     lastGoodSampleRate = sampleRate;
+    prepared.store(true, std::memory_order_release);
 
     const int inputs = getTotalNumInputChannels();
     const int outputs = getTotalNumOutputChannels();
@@ -115,13 +114,23 @@ void Processor::releaseResources() {}
 void Processor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
     const vek::FloatingPointScope floatingPointScope;
-    engine.Process(buffer);
-    if (passThroughFillsSpareOutputs.load(std::memory_order_acquire))
-        copyInputToSpareOutputs(buffer);
+    const int inputs = getTotalNumInputChannels();
+    dryDelay.Remember(buffer, inputs);
+    if (engine.Process(buffer))
+    {
+        dryDelay.Commit();
+        return;
+    }
+    // Off: the dry input, late by the latency the host compensates, on every output.
+    if (prepared.load(std::memory_order_acquire))
+        dryDelay.Delay(buffer, inputs);
+    copyInputToSpareOutputs(buffer);
 }
 
 void Processor::processBlockBypassed(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
+    if (prepared.load(std::memory_order_acquire))
+        dryDelay.Delay(buffer, getTotalNumInputChannels());
     copyInputToSpareOutputs(buffer);
 }
 

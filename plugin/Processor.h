@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/front/ModelProcessor.h"
+#include "plugin/DryDelay.h"
 #include "plugin/FloatParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -99,9 +100,11 @@ private:
     /** The last rate accepted by prepareToPlay; 0 until a usable one arrives. */
     double lastGoodSampleRate = 0.0;
 
-    /** Set while the engine leaves blocks untouched, so that processBlock fills the
-        outputs without an input of their own with the dry signal. */
-    std::atomic<bool> passThroughFillsSpareOutputs{false};
+    /** Set by the first usable prepareToPlay: before it blocks pass as they come. */
+    std::atomic<bool> prepared{false};
+
+    /** The dry path, aligned with the processed one. Audio thread only. */
+    DryDelay dryDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Processor)
 };

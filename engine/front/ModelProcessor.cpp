@@ -60,12 +60,6 @@ ModelProcessor::ModelProcessor()
     published.Fill(pending);
 }
 
-bool ModelProcessor::PassesBlocksUnchanged(int inputs, int outputs, unsigned int oversampling) noexcept
-{
-    return SelectRoutine(RoutingFor(inputs, outputs), oversampling == 0 ? 1u : oversampling) ==
-           BlockRoutine::X0;
-}
-
 void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned int oversampling) noexcept
 {
     const std::lock_guard<std::mutex> lock(writerLock);
@@ -291,9 +285,11 @@ void ModelProcessor::PullConfiguration() noexcept
     appliedSettles = c.settledCount;
 }
 
-void ModelProcessor::Process(juce::AudioSampleBuffer& buffer) noexcept
+bool ModelProcessor::Process(juce::AudioSampleBuffer& buffer) noexcept
 {
     PullConfiguration();
+    if (published.Front().routine == BlockRoutine::X0)
+        return false;
     currentHolder->Process(buffer);
 
     // A NaN or infinity would otherwise stay in the chain's state for good.
@@ -311,6 +307,7 @@ void ModelProcessor::Process(juce::AudioSampleBuffer& buffer) noexcept
     {
         RecoverNonFinite(ts9Holder, [this](Ts9Solver& solver) { ts9Rest.ApplyTo(solver.Stage<0>()); });
     }
+    return true;
 }
 
 template <class Holder, class Reset>

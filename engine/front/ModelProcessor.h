@@ -43,14 +43,11 @@ public:
     void SetModelTS(int modded) noexcept;
     void SetInputGain(float value) noexcept;
 
-    /** Whether SetRoutingAndOversampling with these arguments selects no processing at all,
-        so that every block passes unchanged. */
-    static bool PassesBlocksUnchanged(int inputs, int outputs, unsigned int oversampling) noexcept;
-
     // ---- Audio thread ----
 
-    /** Processes one block in place through the current chain, with the newest configuration. */
-    void Process(juce::AudioSampleBuffer& buffer) noexcept;
+    /** Processes one block in place through the current chain, with the newest configuration.
+        False when the configuration selects no processing and the block passed unchanged. */
+    bool Process(juce::AudioSampleBuffer& buffer) noexcept;
 
     /** Adopts the newest published configuration, if any. Called by Process. */
     void PullConfiguration() noexcept;

@@ -53,7 +53,6 @@ TEST(ModelProcessor, RoutingTableClampingAndSettings)
         EXPECT_TRUE(engine->ts9Holder.processRoutine == ModelHolder<Ts9Solver>::RoutineFor(c.routine));
         EXPECT_TRUE(engine->ts808Holder.processRoutine == ModelHolder<Ts808Solver>::RoutineFor(c.routine));
         EXPECT_EQ(c.stored, engine->oversamplingSetting);
-        EXPECT_EQ(c.routine == R::X0, ModelProcessor::PassesBlocksUnchanged(c.inputs, c.outputs, c.setting));
     }
     EXPECT_TRUE(engine->ts9Holder.processRoutine != &ModelHolder<Ts9Solver>::ProcessX0);
     EXPECT_EQ(0u, engine->DerivationCount()) << "no rate yet, nothing derived";

@@ -98,4 +98,23 @@ inline bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuff
     return true;
 }
 
+/** True when channel `channel` of `out` is channel `inChannel` of `in` late by `delay` samples,
+    with `before` (the previous block's input, or silence) ahead of it. */
+inline bool delayedBy(const juce::AudioBuffer<float>& out, int channel, const juce::AudioBuffer<float>& in,
+                      int inChannel, int delay, const juce::AudioBuffer<float>* before = nullptr)
+{
+    const int n = out.getNumSamples();
+    for (int k = 0; k < n; ++k)
+    {
+        float expected = 0.0f;
+        if (k >= delay)
+            expected = in.getSample(inChannel, k - delay);
+        else if (before != nullptr)
+            expected = before->getSample(inChannel, before->getNumSamples() - delay + k);
+        if (out.getSample(channel, k) != expected)
+            return false;
+    }
+    return true;
+}
+
 } // namespace vektest

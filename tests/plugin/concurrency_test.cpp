@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace
@@ -37,7 +36,7 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
         [&]
         {
             juce::Random random(1);
-            while (running)
+            for (int k = 0; k < 400; ++k)
             {
                 const int index = random.nextInt(8);
                 p.params[static_cast<size_t>(index)]->setValue(random.nextFloat());
@@ -48,7 +47,7 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
         [&]
         {
             juce::Random random(2);
-            while (running)
+            for (int k = 0; k < 60; ++k)
             {
                 p.setCurrentProgram(random.nextInt(4));
                 p.changeProgramName(random.nextInt(4), "name " + juce::String(random.nextInt(100)));
@@ -58,7 +57,7 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
     std::thread state(
         [&]
         {
-            while (running)
+            for (int k = 0; k < 60; ++k)
             {
                 juce::MemoryBlock chunk;
                 p.getStateInformation(chunk);
@@ -66,10 +65,10 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
             }
         });
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    running = false;
-    for (auto* t : {&audio, &automation, &programs, &state})
+    for (auto* t : {&automation, &programs, &state})
         t->join();
+    running = false;
+    audio.join();
 
     juce::MemoryBlock chunk;
     p.getStateInformation(chunk);

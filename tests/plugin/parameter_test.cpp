@@ -90,6 +90,15 @@ TEST(Parameters, SetValueStoresPlainUnits)
     }
 }
 
+TEST(Parameters, SwitchBelowMinusOneHalfStoresPlusZero)
+{
+    // trunc(-0.2) is -0: written back it would read "-0" in the chunk and "-0.00" in the host.
+    Processor p;
+    p.params[Processor::vekOn]->setValue(-0.7f);
+    EXPECT_EQ(plain(p, Processor::vekOn, 0), 0.0f);
+    EXPECT_FALSE(std::signbit(plain(p, Processor::vekOn, 0)));
+}
+
 TEST(Parameters, InputGainReadsBackOneRoundingAway)
 {
     Processor p;

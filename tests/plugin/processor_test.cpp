@@ -10,6 +10,7 @@
 
 namespace
 {
+using vektest::delayedBy;
 using vektest::prepare;
 using vektest::sameSamples;
 using vektest::testBlock;
@@ -147,7 +148,8 @@ TEST(Processor, ChannelConfigurations)
 TEST(Processor, MonoInStereoOutFillsBothOutputs)
 {
     // On: the engine writes both outputs. Off: channel 1 carries the dry input, as the
-    // host bypass does, instead of whatever the host left there.
+    // host bypass does, instead of whatever the host left there; both are late by the
+    // reported latency, like the processed signal.
     for (float on : {1.0f, 0.0f})
     {
         SCOPED_TRACE(on);
@@ -165,7 +167,8 @@ TEST(Processor, MonoInStereoOutFillsBothOutputs)
         EXPECT_TRUE(sameSamples(block, block, 0, 1));
         if (on == 0.0f)
         {
-            EXPECT_TRUE(sameSamples(block, testBlock(1, 256), 0, 0)) << "off passes the dry input";
+            const auto dry = testBlock(1, 256);
+            EXPECT_TRUE(delayedBy(block, 0, dry, 0, 15, &dry)) << "off passes the dry input";
         }
     }
 }
@@ -179,7 +182,7 @@ TEST(Processor, BypassCopiesChannelZeroIntoOutputsWithoutInput)
         auto block = testBlock(2, 128);
         p.processBlockBypassed(block, midi);
         EXPECT_TRUE(sameSamples(block, block, 0, 1));
-        EXPECT_TRUE(sameSamples(block, testBlock(2, 128), 0, 0));
+        EXPECT_TRUE(delayedBy(block, 0, testBlock(2, 128), 0, 15));
 
         juce::AudioBuffer<float> empty(2, 0);
         p.processBlockBypassed(empty, midi);
@@ -191,7 +194,7 @@ TEST(Processor, BypassCopiesChannelZeroIntoOutputsWithoutInput)
         auto block = testBlock(channels, 128);
         p.processBlockBypassed(block, midi);
         for (int ch = 0; ch < channels; ++ch)
-            EXPECT_TRUE(sameSamples(block, testBlock(channels, 128), ch, ch));
+            EXPECT_TRUE(delayedBy(block, ch, testBlock(channels, 128), ch, 15));
     }
 }
 
@@ -207,8 +210,42 @@ TEST(Processor, ProcessBlockRestoresTheCallersFloatingPointMode)
     p.processBlock(block, midi);
     const unsigned int after = _mm_getcsr();
     _mm_setcsr(saved);
-    EXPECT_EQ(after & ~0x3fu, callers & ~0x3fu)
-        << "control bits restored whole (exception flags may be raised)";
+    EXPECT_EQ(after, callers) << "the caller's register restored whole, flags included";
 }
 
 } // namespace
+
+TEST(Processor, DryPathStaysAlignedAcrossSwitchingAndBlockSizes)
+{
+    // The dry line hears every block, so "Vek" off after a processed stretch and bypass in
+    // short blocks both continue the input exactly 15 samples late.
+    Processor p;
+    prepare(p, 2, 2);
+    juce::MidiBuffer midi;
+    const int total = 600;
+    const auto input = testBlock(2, total);
+    juce::AudioBuffer<float> out(2, total);
+    int position = 0;
+    const auto run = [&](int length, bool bypassed)
+    {
+        juce::AudioBuffer<float> block(2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom(ch, 0, input, ch, position, length);
+        if (bypassed)
+            p.processBlockBypassed(block, midi);
+        else
+            p.processBlock(block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom(ch, position, block, ch, 0, length);
+        position += length;
+    };
+    run(200, false); // processed
+    p.params[Processor::vekOn]->setValue(0.0f);
+    for (int length : {7, 3, 90})
+        run(length, false); // off, blocks shorter and longer than the delay
+    for (int length : {5, 95})
+        run(length, true); // host bypass
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 215; k < position; ++k)
+            ASSERT_EQ(input.getSample(ch, k - 15), out.getSample(ch, k)) << ch << " " << k;
+}

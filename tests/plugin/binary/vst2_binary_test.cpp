@@ -42,6 +42,17 @@ bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>
                        sizeof(float) * static_cast<size_t>(a.getNumSamples())) == 0;
 }
 
+// The dry signal comes out late by the reported latency, like the processed one.
+bool lateByLatency(const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int channel,
+                   int inChannel)
+{
+    constexpr int latency = 15;
+    for (int k = 0; k < out.getNumSamples(); ++k)
+        if (out.getSample(channel, k) != (k < latency ? 0.0f : in.getSample(inChannel, k - latency)))
+            return false;
+    return true;
+}
+
 TEST(Vst2Binary, Descriptor)
 {
     auto plugin = loadVek();
@@ -50,6 +61,7 @@ TEST(Vst2Binary, Descriptor)
     EXPECT_EQ(vekhost::fourCharacters(d.magic), "VstP");
     EXPECT_EQ(vekhost::fourCharacters(d.uniqueId), "Vek2");
     EXPECT_EQ(d.version, 110);
+    EXPECT_EQ(d.vendorVersion, 110);
     EXPECT_EQ(d.numInputs, 2);
     EXPECT_EQ(d.numOutputs, 2);
     EXPECT_EQ(d.numPrograms, 4);
@@ -195,7 +207,7 @@ TEST(Vst2Binary, HostBypassPassesTheDryInput)
         const auto in = input(inputs);
         const auto out = vekhost::render(*plugin, in, blockSize);
         for (int ch = 0; ch < outputs; ++ch)
-            EXPECT_TRUE(identical(out, in, ch, std::min(ch, inputs - 1))) << "channel " << ch;
+            EXPECT_TRUE(lateByLatency(out, in, ch, std::min(ch, inputs - 1))) << "channel " << ch;
     }
 }
 
@@ -207,8 +219,8 @@ TEST(Vst2Binary, VekOffPassesTheDryInputToEveryOutput)
     vekhost::setParameter(*plugin, 0, 0.0f);
     const auto in = input(1);
     const auto out = vekhost::render(*plugin, in, blockSize);
-    EXPECT_TRUE(identical(out, in, 0, 0));
-    EXPECT_TRUE(identical(out, in, 1, 0)) << "not what the host left in the second output";
+    EXPECT_TRUE(lateByLatency(out, in, 0, 0));
+    EXPECT_TRUE(lateByLatency(out, in, 1, 0)) << "not what the host left in the second output";
 }
 
 TEST(Vst2Binary, StateRestoresAFreshInstanceBitForBit)
