@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -70,13 +72,24 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
     running = false;
     audio.join();
 
+    // The state written after all that is whole: a fresh instance reads back every slot
+    // (Input Gain may come back one single-precision step away) and every name.
     juce::MemoryBlock chunk;
     p.getStateInformation(chunk);
     Processor fresh;
     fresh.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-    juce::MemoryBlock again;
-    fresh.getStateInformation(again);
-    EXPECT_EQ(again, chunk) << "the state written while everything ran is whole";
+    EXPECT_EQ(fresh.getCurrentProgram(), p.getCurrentProgram());
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_EQ(fresh.getProgramName(slot), p.getProgramName(slot));
+        for (size_t i = 0; i < p.params.size(); ++i)
+        {
+            const float expected = p.params[i]->programValues[static_cast<size_t>(slot)].load();
+            EXPECT_NEAR(fresh.params[i]->programValues[static_cast<size_t>(slot)].load(), expected,
+                        1e-5f * std::max(1.0f, std::abs(expected)))
+                << "slot " << slot << " parameter " << i;
+        }
+    }
     EXPECT_FALSE(p.isSuspended());
     for (auto* param : p.params)
         EXPECT_EQ(param->programIndex.load(), p.getCurrentProgram());
