@@ -197,4 +197,36 @@ TEST(Parameters, EachChangeDoesItsOwnEngineWork)
     }
 }
 
+TEST(Parameters, EngineStepsFollowInTheirOrder)
+{
+    // "TS Model" runs the model step before the pot state, so the drive resistor at drive 0
+    // is already the modded 10 k; "Vek", "Processing" and "Quality" end with both too.
+    for (int id : {Processor::tsModel, Processor::vekOn, Processor::processing, Processor::quality})
+    {
+        SCOPED_TRACE(testing::Message() << "parameter " << id);
+        Processor p;
+        vektest::prepare(p, 2, 2);
+        p.params[Processor::tsModel]->programValues[0] = 1.0f; // modded, not yet applied
+        const bool risesFromDefault = id == Processor::tsModel || id == Processor::processing;
+        p.params[static_cast<size_t>(id)]->setValue(risesFromDefault ? 1.0f : 0.0f);
+        if (id == Processor::tsModel)
+        {
+            EXPECT_EQ(p.engine.Ts9Design().Rdrive, 51000.0) << "equal value: nothing applied";
+            p.params[Processor::tsModel]->programValues[0] = 0.0f;
+            p.params[Processor::tsModel]->setValue(1.0f);
+        }
+        EXPECT_EQ(p.engine.Ts9Design().Rdrive, 10000.0);
+        EXPECT_EQ(p.engine.Ts808BodyDesign().Rdrive, 10000.0);
+    }
+    // Input gain reaches both holders' targets and nothing else.
+    Processor p;
+    vektest::prepare(p, 2, 2);
+    p.params[Processor::inputGain]->setValue(0.5f);
+    juce::AudioBuffer<float> block(2, 0);
+    juce::MidiBuffer midi;
+    p.processBlock(block, midi);
+    EXPECT_EQ(p.engine.ts9Holder.targetInputGain, 5.0);
+    EXPECT_EQ(p.engine.ts808Holder.targetInputGain, 5.0);
+}
+
 } // namespace
