@@ -1,6 +1,7 @@
 #include "plugin/FloatParameter.h"
 
 #include "plugin/Conversions.h"
+#include "plugin/DecimalReader.h"
 #include "plugin/Processor.h"
 
 #include <algorithm>
@@ -144,6 +145,5 @@ juce::String FloatParameter::getLabel() const
 
 float FloatParameter::getValueForText(const juce::String& text) const
 {
-    auto characters = text.getCharPointer();
-    return static_cast<float>(juce::CharacterFunctions::readDoubleValue(characters));
+    return static_cast<float>(readDecimal(text));
 }

@@ -9,6 +9,7 @@
 // attribute names exactly.
 #include "plugin/StateChunk.h"
 
+#include "plugin/DecimalReader.h"
 #include "plugin/XmlSubset.h"
 
 #include "plugin/Processor.h"
@@ -163,8 +164,7 @@ float readPlainValue(const juce::XmlElement& program, const FloatParameter& para
     double value = parameter.defaultValue;
     if (program.hasAttribute(attribute))
     {
-        auto text = program.getStringAttribute(attribute).getCharPointer();
-        value = juce::CharacterFunctions::readDoubleValue(text);
+        value = readDecimal(program.getStringAttribute(attribute));
     }
     return parameter.plainFromNormalised(static_cast<float>(value));
 }

@@ -1,6 +1,7 @@
 // FloatParameter: plain units, the normalised exchange, labels, typed text and which
 // engine work each change causes.
 #include "TestSupport.h"
+#include "plugin/DecimalReader.h"
 
 #include <gtest/gtest.h>
 
@@ -230,3 +231,20 @@ TEST(Parameters, EngineStepsFollowInTheirOrder)
 }
 
 } // namespace
+
+TEST(DecimalReader, ReadsAsTheFrameworkDoesAndSaturatesLongExponents)
+{
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0.75", 0.75},         {"  -2.5e1xyz", -25.0},   {"1e0000000000000000003", 1000.0},
+        {"1e99999999999", inf}, {"-1e99999999999", -inf}, {"1e-99999999999", 0.0},
+        {"abc", 0.0},           {"7E+1", 70.0},           {"0.5 e123456789012", 0.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readDecimal(c.text), c.value) << c.text;
+}
