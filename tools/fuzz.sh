@@ -2,6 +2,8 @@
 # Fuzzes Processor::setStateInformation with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, seeded with the built-in bank and saved chunks.
 # Usage: tools/fuzz.sh [RUNS]   (default 100000 inputs)
+# The run is seeded with VEK_FUZZ_SEED (default a fixed seed, so CI replays a known run);
+# VEK_FUZZ_SEED=0 starts a fresh random run to look further.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-100000}"
@@ -19,6 +21,6 @@ python3 tests/plugin/fuzz/make_seeds.py resources/factory_bank.xml "$corpus"
 
 ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     build-fuzz/tests/plugin/vek_state_fuzzer "$corpus" \
-        -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -runs="$runs" -seed="${VEK_FUZZ_SEED:-3728190650}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix=build-fuzz/ \
         -dict=tests/plugin/fuzz/state_chunk.dict
