@@ -25,7 +25,7 @@ inline void Forward(First& first, Second& second, Rest&... rest) noexcept
 
 /** Runs the Newton iterations of independent stages side by side, pass by pass, so that the
     processor can overlap their dependency chains; each stage makes exactly the passes it
-    would make alone. */
+    would make alone, and falls back alone where its iteration fails. */
 template <class... Stages>
 inline void SolveNonlinearTogether(Stages&... stages) noexcept
 {
@@ -34,7 +34,7 @@ inline void SolveNonlinearTogether(Stages&... stages) noexcept
         (stages.SolveNonlinear(), ...);
         return;
     }
-    bool active[] = {stages.NewtonStarts()...};
+    bool active[] = {stages.BeginIterate()...};
     for (int pass = 0;; ++pass)
     {
         bool any = false;
@@ -44,6 +44,7 @@ inline void SolveNonlinearTogether(Stages&... stages) noexcept
         if (!any)
             break;
     }
+    (stages.AcceptOrSolveAgain(), ...);
 }
 
 /** Advances a chain of stages by one sample, in four passes over the stages so that each stage
@@ -192,6 +193,12 @@ public:
             std::apply([](const auto&... s) { return (IsStateFinite(s) && ...); }, stages);
         return stagesFinite && up2.IsFinite() && up4.IsFinite() && up8.IsFinite() && up16.IsFinite() &&
                down2.IsFinite() && down4.IsFinite() && down8.IsFinite() && down16.IsFinite();
+    }
+
+    /** False once a stage holds more than the circuit can (see DkStage::IsInPhysicalRange). */
+    bool IsInPhysicalRange() const noexcept
+    {
+        return std::apply([](const auto&... s) { return (s.IsInPhysicalRange() && ...); }, stages);
     }
 
     /** Forgets every filter history; the stages are left alone. */

@@ -15,6 +15,21 @@ inline float LimitedExp(float z) noexcept;
 /** The same with the exponential taken in double precision (the transistor's). */
 inline float LimitedExpDouble(float z) noexcept;
 
+/** The slope of the limited exponential, given its value e at z: e itself, e^40 on the
+    continuation. */
+inline float LimitedExpSlope(float z, float e) noexcept;
+
+/** Limited exponential and its slope in double precision, for the fallback solve. */
+inline void LimitedExpExact(double z, double& e, double& slope) noexcept;
+
+/** Junction-voltage limiting as circuit simulators do it (pnjlim): a forward step beyond the
+    critical voltage, where the exponential would overshoot by many decades, is shortened to
+    the logarithm of what it asked for. nVt is the junction's N Vt, vCrit its critical voltage. */
+inline double LimitJunctionStep(double vNew, double vOld, double nVt, double vCrit) noexcept;
+
+/** The critical voltage of a junction, where its current's curvature takes over. */
+inline double CriticalVoltage(double nVt, double Is) noexcept;
+
 /** Junction parameters of a clipping diode: current = Is * (e^(|v| / (N Vt)) - 1) when it conducts. */
 struct DiodeJunction
 {
@@ -26,6 +41,9 @@ struct DiodeJunction
     float a = 1.0f / (N * Vt);
     float current = 0.0f;
     float conductance = 0.0f; // |d current / dv|
+
+    /** Current and |slope| of the conducting side at z = a |v|, in double precision. */
+    void EvaluateExact(double z, double& current, double& conductance) const noexcept;
 };
 
 /** The diode of the clipping pair that conducts for v >= 0. */
@@ -86,6 +104,11 @@ struct TransistorNPN_vek
 
     /** The same through DualValue arithmetic term by term; Evaluate takes it for non-finite input. */
     void EvaluateDual(float vBEValue, float vBCValue) noexcept;
+
+    /** [iB, iC] and their partial derivatives by [vBE, vBC] in double precision, for the
+        fallback solve. */
+    void EvaluateExact(double vBEValue, double vBCValue, double current[2],
+                       double slope[2][2]) const noexcept;
 };
 
 // ---- Evaluation, inline: it runs several times per oversampled sample ----
@@ -108,6 +131,41 @@ inline float LimitedExpDouble(float z) noexcept
     return static_cast<float>(std::exp(static_cast<double>(z)));
 }
 
+inline float LimitedExpSlope(float z, float e) noexcept
+{
+    return z > 40.0f ? static_cast<float>(expOf40) : e;
+}
+
+inline void LimitedExpExact(double z, double& e, double& slope) noexcept
+{
+    if (z > 40.0)
+    {
+        e = (z - 39.0) * expOf40;
+        slope = expOf40;
+    }
+    else
+        e = slope = std::exp(z);
+}
+
+inline double LimitJunctionStep(double vNew, double vOld, double nVt, double vCrit) noexcept
+{
+    if (vNew > vCrit && std::abs(vNew - vOld) > nVt + nVt)
+    {
+        if (vOld > 0.0)
+        {
+            const double arg = 1.0 + (vNew - vOld) / nVt;
+            return arg > 0.0 ? vOld + nVt * std::log(arg) : vCrit;
+        }
+        return nVt * std::log(vNew / nVt);
+    }
+    return vNew;
+}
+
+inline double CriticalVoltage(double nVt, double Is) noexcept
+{
+    return nVt * std::log(nVt / (std::sqrt(2.0) * Is));
+}
+
 namespace detail
 {
 // Both diodes share the junction law; z = a * |v| on the conducting side.
@@ -121,6 +179,14 @@ inline void EvaluateJunction(float z, float a, float Is, float& current, float& 
         conductance = (a * Is) * e;
 }
 } // namespace detail
+
+inline void DiodeJunction::EvaluateExact(double z, double& i, double& g) const noexcept
+{
+    double e, slope;
+    LimitedExpExact(z, e, slope);
+    i = (e - 1.0) * static_cast<double>(Is);
+    g = static_cast<double>(a) * static_cast<double>(Is) * slope;
+}
 
 // The blocking side is zeroed whatever the junction law gives, so it is not evaluated.
 inline void DiodeTS::Evaluate(float v) noexcept
@@ -150,8 +216,8 @@ inline void TransistorNPN_vek::Evaluate(float vBEValue, float vBCValue) noexcept
     {
         const float EBE = eBE - 1.0f;
         const float EBC = eBC - 1.0f;
-        const float dBE = eBE * invVt; // d eBE / d vBE
-        const float dBC = eBC * invVt; // d eBC / d vBC
+        const float dBE = LimitedExpSlope(invVt * vBEValue, eBE) * invVt; // d eBE / d vBE
+        const float dBC = LimitedExpSlope(invVt * vBCValue, eBC) * invVt; // d eBC / d vBC
 
         vBE = {vBEValue, 1.0f, 0.0f};
         vBC = {vBCValue, 0.0f, 1.0f};
@@ -172,17 +238,36 @@ inline void TransistorNPN_vek::EvaluateDual(float vBEValue, float vBCValue) noex
     const DualValue zBE = constInvVt * vBE;
     const DualValue zBC = constInvVt * vBC;
 
-    // d/dv e^z = e^z * dz/dv, also on the linear continuation.
+    // The chain rule with the continuation's own slope, e^40, above z = 40.
     const float eBEValue = LimitedExpDouble(zBE.value);
     const float eBCValue = LimitedExpDouble(zBC.value);
-    const DualValue eBE{eBEValue, eBEValue * zBE.dBE, eBEValue * zBE.dBC};
-    const DualValue eBC{eBCValue, eBCValue * zBC.dBE, eBCValue * zBC.dBC};
+    const float sBE = LimitedExpSlope(zBE.value, eBEValue);
+    const float sBC = LimitedExpSlope(zBC.value, eBCValue);
+    const DualValue eBE{eBEValue, sBE * zBE.dBE, sBE * zBE.dBC};
+    const DualValue eBC{eBCValue, sBC * zBC.dBE, sBC * zBC.dBC};
 
     const DualValue EBE = eBE - constOne;
     const DualValue EBC = eBC - constOne;
 
     iC = constIs * EBE - constIsOverAlphaR * EBC;
     iB = constIsOverBetaF * EBE + constIsOverBetaR * EBC;
+}
+
+inline void TransistorNPN_vek::EvaluateExact(double vBEValue, double vBCValue, double current[2],
+                                             double slope[2][2]) const noexcept
+{
+    const double invVt = 1.0 / static_cast<double>(Vt);
+    const double isF = static_cast<double>(Is), isR = isF / static_cast<double>(alphaR);
+    const double isB = isF / static_cast<double>(betaF), isBR = isF / static_cast<double>(betaR);
+    double eBE, sBE, eBC, sBC;
+    LimitedExpExact(vBEValue * invVt, eBE, sBE);
+    LimitedExpExact(vBCValue * invVt, eBC, sBC);
+    current[0] = isB * (eBE - 1.0) + isBR * (eBC - 1.0);
+    current[1] = isF * (eBE - 1.0) - isR * (eBC - 1.0);
+    slope[0][0] = isB * sBE * invVt;
+    slope[0][1] = isBR * sBC * invVt;
+    slope[1][0] = isF * sBE * invVt;
+    slope[1][1] = -isR * sBC * invVt;
 }
 
 } // namespace vek

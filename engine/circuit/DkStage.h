@@ -1,15 +1,21 @@
 #pragma once
 
-#include "engine/circuit/Ldlt2.h"
+#include "engine/circuit/LinearStep.h"
 #include "engine/circuit/Traits.h"
 
 #include <Eigen/Dense>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vek
 {
+
+/** Beyond this many volts no node or capacitor of the pedal can be, whatever a host sends
+    within reason: the supply is 9 V and the hottest input (full scale at the highest input
+    gain) is 10 V. A state out there is the residue of a failed solve, not audio. */
+constexpr double physicalLimitVolts = 1000.0;
 
 /** The discrete nonlinear state-space model of one circuit stage (nodal DK method):
 
@@ -38,6 +44,8 @@ public:
                       (C == 1 && R != 1) ? Eigen::ColMajor : (R == 1 ? Eigen::RowMajor : Eigen::ColMajor)>;
     template <int R>
     using Vec = Eigen::Matrix<T, R, 1>;
+    template <int R>
+    using VecD = Eigen::Matrix<double, R, 1>;
     template <int R, int C>
     using MatD =
         Eigen::Matrix<double, R, C,
@@ -66,25 +74,47 @@ public:
     Mat<Ni, Nv> Jd = Mat<Ni, Nv>::Zero();
     Mat<Nv, Nv> J = Mat<Nv, Nv>::Zero();
     Vec<Nv> r = Vec<Nv>::Zero();
-    Ldlt2 ldlt; // two-voltage stages only
     int maxIter = 70;
     T tol = T(4e-5);
+    bool converged = false; // the last iteration met tol
+
+    /** |x| a capacitor history can reach within the physical limit: x ~ Gc w. */
+    Vec<Nx> stateLimit = Vec<Nx>::Zero();
+
+    /** Fallback solves so far (diagnostics; the audio path only counts). */
+    std::uint32_t fallbacks = 0;
 
     // ---- Per-sample solve ----
 
     /** p = G x + H u. */
     void Predict() noexcept { p.noalias() = G * x + H * u; }
 
+    /** Solves v = p + K i(v): the Newton iteration from the last sample's v, and where that
+        fails (no convergence within maxIter, a NaN, or a junction the circuit cannot reach)
+        the sample again from p by the fallback. */
+    void SolveNonlinear() noexcept
+    {
+        Iterate();
+        AcceptOrSolveAgain();
+    }
+
     /** Newton iteration on r(v) = v - p - K i(v), whose Jacobian is -J, J = K Jd - I.
         Passes stop once |r| <= tol (a NaN residual also stops them); the pass that meets
         the tolerance still applies its step, so v ends one step past the evaluated i. */
-    void SolveNonlinear() noexcept
+    void Iterate() noexcept
     {
-        if (!NewtonStarts())
+        if (!BeginIterate())
             return;
         for (int pass = 0; pass < maxIter; ++pass)
             if (!NewtonPass())
                 break;
+    }
+
+    /** Readies an iteration; false when it is to make no pass at all. */
+    bool BeginIterate() noexcept
+    {
+        converged = !NewtonStarts();
+        return !converged;
     }
 
     /** The error starts at tol + 1: passes begin only if that exceeds tol. */
@@ -98,15 +128,100 @@ public:
         J += minusIdentity;
         r = v - p;
         r.noalias() -= K * i;
-        v += StepSolve();
+        v += LinearStep<T, Nv>(J, r);
         // With one voltage sqrt(r * r) is |r| exactly (binary floating point).
         T error;
         if constexpr (Nv == 1)
             error = std::abs(r(0));
         else
             error = std::sqrt(r.squaredNorm());
+        converged = error <= tol;
         return error > tol;
     }
+
+    /** Keeps what the iteration found when it converged to a voltage the circuit can reach. */
+    void AcceptOrSolveAgain() noexcept
+    {
+        if (!converged || !derived().JunctionsInRange())
+            SolveRobust();
+    }
+
+    /** The fallback: v = p + K i(v) solved again from the prediction p, in double precision.
+        Each pass takes the Newton step, shortens forward junction steps as circuit simulators
+        do (pnjlim), and backtracks until |r| falls (Armijo), retrying with the plain Newton step
+        when the limited one does not descend. |r| then falls at every pass, and since the
+        devices are monotone and the network passive, -J stays regular, so the passes reach the
+        root from any finite start. i and Jd are those at the solution. */
+    void SolveRobust() noexcept
+    {
+        ++fallbacks;
+        const VecD<Nv> pd = p.template cast<double>();
+        const MatD<Nv, Ni> Kd = K.template cast<double>();
+        VecD<Nv> vd = pd;
+        VecD<Ni> id;
+        MatD<Ni, Nv> Jdd;
+        VecD<Nv> rd;
+        const auto evaluate = [&](const VecD<Nv>& at, VecD<Ni>& iAt, MatD<Ni, Nv>& JdAt, VecD<Nv>& rAt)
+        {
+            derived().EvaluateDevicesExact(at, iAt, JdAt);
+            rAt = at - pd;
+            rAt.noalias() -= Kd * iAt;
+            return rAt.norm();
+        };
+        double norm = evaluate(vd, id, Jdd, rd);
+        const double target = robustTol * (1.0 + pd.norm());
+
+        // Steps along direction until |r| falls enough; false when no step length does.
+        const auto descend = [&](const VecD<Nv>& direction)
+        {
+            VecD<Nv> at, rAt;
+            VecD<Ni> iAt;
+            MatD<Ni, Nv> JdAt;
+            double lambda = 1.0;
+            for (int halving = 0; halving < 30; ++halving, lambda *= 0.5)
+            {
+                at = vd + lambda * direction;
+                const double atNorm = evaluate(at, iAt, JdAt, rAt);
+                if (atNorm < (1.0 - 1e-4 * lambda) * norm)
+                {
+                    vd = at, id = iAt, Jdd = JdAt, rd = rAt, norm = atNorm;
+                    return true;
+                }
+            }
+            return false;
+        };
+
+        for (int pass = 0; pass < robustMaxIter && norm > target; ++pass)
+        {
+            MatD<Nv, Nv> slope = MatD<Nv, Nv>::Identity(); // d r / d v = I - K Jd
+            slope.noalias() -= Kd * Jdd;
+            const VecD<Nv> step = -LinearStep<double, Nv>(slope, rd);
+            VecD<Nv> limited = vd + step;
+            derived().LimitJunctions(vd, limited);
+            if (!descend(limited - vd) && !descend(step))
+                break; // |r| is as small as double precision lets it be
+        }
+
+        v = vd.template cast<T>();
+        i = id.template cast<T>();
+        Jd = Jdd.template cast<T>();
+        r = rd.template cast<T>();
+        converged = norm <= target;
+    }
+
+    /** True while the stage holds what the circuit can: the junctions, and every capacitor,
+        port and output voltage within the physical limit. False for NaN. */
+    bool IsInPhysicalRange() const noexcept
+    {
+        constexpr T limit = T(physicalLimitVolts);
+        return derived().JunctionsInRange() && (x.array().abs() <= stateLimit.array()).all() &&
+               (v.array().abs() <= limit).all() && (y.array().abs() <= limit).all();
+    }
+
+    /** Residual tolerance and pass limit of the fallback: relative to the prediction, near
+        what double precision resolves. */
+    static constexpr double robustTol = 1e-10;
+    static constexpr int robustMaxIter = 200;
 
     /** y = D x + E u + F i, then x <- A x + B u + C i. */
     void UpdateOutputAndState() noexcept
@@ -172,6 +287,8 @@ public:
         const Dyn Vx = pairRows(Xx);
         const Dyn Vu = pairRows(Xu);
         const Dyn Vn = pairRows(Xn);
+        for (int k = 0; k < Nx; ++k)
+            stateLimit(k) = static_cast<T>(0.5 * capGain(k, k) * physicalLimitVolts);
         A = (capGain * Vx + capOffset).template cast<T>();
         B = (capGain * Vu).template cast<T>();
         C = (capGain * Vn).template cast<T>();
@@ -260,25 +377,7 @@ protected:
 
 private:
     Derived& derived() noexcept { return static_cast<Derived&>(*this); }
-
-    /** J delta = r. One voltage: a division, guarded as an LDLT pivot. Two: the LDLT of J's
-        lower triangle, with pivots not above 1/FLT_MAX contributing nothing. */
-    Vec<Nv> StepSolve() noexcept
-    {
-        constexpr T pivotFloor = T(1) / FLT_MAX;
-        if constexpr (Nv == 1)
-        {
-            Vec<1> delta;
-            delta(0) = std::abs(J(0, 0)) > pivotFloor ? r(0) / J(0, 0) : T(0);
-            return delta;
-        }
-        else
-        {
-            static_assert(Nv == 2, "the stages have one or two nonlinear voltages");
-            ldlt.compute(J);
-            return ldlt.solve(r);
-        }
-    }
+    const Derived& derived() const noexcept { return static_cast<const Derived&>(*this); }
 };
 
 } // namespace vek

@@ -7,7 +7,8 @@
 namespace vek
 {
 
-/** The nine derived matrices of a stage, as handed from a rebuild to the audio thread. */
+/** The nine derived matrices of a stage and its state limits, as handed from a rebuild to the audio thread.
+ */
 template <class Stage>
 struct StageCoefficients
 {
@@ -20,15 +21,18 @@ struct StageCoefficients
     decltype(Stage::G) G = decltype(Stage::G)::Zero();
     decltype(Stage::H) H = decltype(Stage::H)::Zero();
     decltype(Stage::K) K = decltype(Stage::K)::Zero();
+    decltype(Stage::stateLimit) stateLimit = decltype(Stage::stateLimit)::Zero();
 
     void Capture(const Stage& s) noexcept
     {
         A = s.A, B = s.B, C = s.C, D = s.D, E = s.E, F = s.F, G = s.G, H = s.H, K = s.K;
+        stateLimit = s.stateLimit;
     }
 
     void ApplyTo(Stage& s) const noexcept
     {
         s.A = A, s.B = B, s.C = C, s.D = D, s.E = E, s.F = F, s.G = G, s.H = H, s.K = K;
+        s.stateLimit = stateLimit;
     }
 };
 

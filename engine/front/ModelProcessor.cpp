@@ -4,6 +4,7 @@
 #include "engine/front/FloatingPointScope.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vek
@@ -78,6 +79,10 @@ void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned
 
 void ModelProcessor::SetBaseSamplerate(double rate) noexcept
 {
+    // A rate that is not a positive number (or whose stage rate overflows single precision)
+    // cannot be derived for, and would scale the kept states and the rest snapshot by 0 or NaN.
+    if (!(rate > 0.0) || !std::isfinite(static_cast<float>(StageRateFor(rate, 4))))
+        return;
     const std::lock_guard<std::mutex> lock(writerLock);
     ApplyRate(rate);
     Publish();
@@ -292,30 +297,31 @@ bool ModelProcessor::Process(juce::AudioSampleBuffer& buffer) noexcept
         return false;
     currentHolder->Process(buffer);
 
-    // A NaN or infinity would otherwise stay in the chain's state for good.
+    // A NaN, an infinity or a state beyond what the circuit can hold would otherwise stay in
+    // the chain for good.
     if (currentHolder == &ts808Holder)
     {
         const EngineConfiguration& c = published.Front();
-        RecoverNonFinite(ts808Holder,
-                         [&c](Ts808Solver& solver)
-                         {
-                             c.settledInput.ApplyTo(solver.Stage<0>());
-                             c.settledBody.ApplyTo(solver.Stage<1>());
-                         });
+        RecoverUnphysical(ts808Holder,
+                          [&c](Ts808Solver& solver)
+                          {
+                              c.settledInput.ApplyTo(solver.Stage<0>());
+                              c.settledBody.ApplyTo(solver.Stage<1>());
+                          });
     }
     else
     {
-        RecoverNonFinite(ts9Holder, [this](Ts9Solver& solver) { ts9Rest.ApplyTo(solver.Stage<0>()); });
+        RecoverUnphysical(ts9Holder, [this](Ts9Solver& solver) { ts9Rest.ApplyTo(solver.Stage<0>()); });
     }
     return true;
 }
 
 template <class Holder, class Reset>
-void ModelProcessor::RecoverNonFinite(Holder& holder, Reset&& reset) noexcept
+void ModelProcessor::RecoverUnphysical(Holder& holder, Reset&& reset) noexcept
 {
     for (auto& solver : holder.solvers)
     {
-        if (!solver.IsFinite())
+        if (!solver.IsFinite() || !solver.IsInPhysicalRange())
         {
             reset(solver);
             solver.ResetFilters();

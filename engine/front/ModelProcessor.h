@@ -68,7 +68,7 @@ private:
     static void Settle(const Ts808Input& inputAtRate, const Ts808Body& bodyAtRate,
                        StageState<Ts808Input>& settledInput, StageState<Ts808Body>& settledBody);
     template <class Holder, class Reset>
-    static void RecoverNonFinite(Holder& holder, Reset&& reset) noexcept;
+    static void RecoverUnphysical(Holder& holder, Reset&& reset) noexcept;
 
     // Configuring side, guarded by writerLock.
     std::mutex writerLock;

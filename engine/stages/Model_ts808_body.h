@@ -16,7 +16,8 @@ namespace vek
         tone: 1 --Rtone1-- 9 --Rtone2-- 6, 9 --C4-- 8 --R6-- 0
         level: 5 --RlevelTop-- 10 --Rlevel-- 0, output V(10) */
 template <class Diode, class DiodeA, class MT, class ST>
-class Model_ts808_body : public DkStage<Model_ts808_body<Diode, DiodeA, MT, ST>, ST>
+class Model_ts808_body : public DkStage<Model_ts808_body<Diode, DiodeA, MT, ST>, ST>,
+                         public DiodePairPort<Model_ts808_body<Diode, DiodeA, MT, ST>>
 {
 public:
     using Model = MT;
@@ -66,8 +67,6 @@ public:
         this->Current(1, 4, 2); // DiodeTS_A from node 2 to node 4
         this->FinishStamp();
     }
-
-    void EvaluateDevices() noexcept { EvaluateDiodePair(*this, diode, diodeA); }
 };
 
 } // namespace vek

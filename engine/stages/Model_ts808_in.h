@@ -58,6 +58,40 @@ public:
         this->Jd(1, 0) = transistor.iC.dBE;
         this->Jd(1, 1) = -transistor.iC.dBC;
     }
+
+    /** The same in double precision, for the fallback solve. */
+    template <class V, class I, class Slope>
+    void EvaluateDevicesExact(const V& at, I& current, Slope& slope) const noexcept
+    {
+        double c[2], d[2][2];
+        transistor.EvaluateExact(at(0), -at(1), c, d);
+        for (int k = 0; k < 2; ++k)
+        {
+            current(k) = c[k];
+            slope(k, 0) = d[k][0];
+            slope(k, 1) = -d[k][1];
+        }
+    }
+
+    /** Limits the forward steps of both junctions: vBE = v[0], vBC = -v[1]. */
+    template <class V>
+    void LimitJunctions(const V& from, V& to) const noexcept
+    {
+        const double nVt = static_cast<double>(transistor.Vt);
+        const double vCrit = CriticalVoltage(nVt, static_cast<double>(transistor.Is));
+        to(0) = LimitJunctionStep(to(0), from(0), nVt, vCrit);
+        to(1) = -LimitJunctionStep(-to(1), -from(1), nVt, vCrit);
+    }
+
+    /** Neither junction on the continuation of its exponential (currents of some 10^7 A),
+        the collector-base voltage within the physical limit. False for NaN. */
+    bool JunctionsInRange() const noexcept
+    {
+        const float invVt = transistor.constInvVt.value;
+        constexpr float limit = static_cast<float>(physicalLimitVolts);
+        return invVt * this->v(0) <= 40.0f && -(invVt * this->v(1)) <= 40.0f && this->v(0) >= -limit &&
+               this->v(1) <= limit;
+    }
 };
 
 } // namespace vek

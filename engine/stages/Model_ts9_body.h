@@ -18,7 +18,8 @@ namespace vek
         tone: 3 --Rtone1-- 10 --Rtone2-- 7, 10 --C5-- 5 --R5-- 0
         level: 6 --RlevelTop-- 11 --Rlevel-- 0, output V(11) */
 template <class Diode, class DiodeA, class MT, class ST>
-class Model_ts9_body : public DkStage<Model_ts9_body<Diode, DiodeA, MT, ST>, ST>
+class Model_ts9_body : public DkStage<Model_ts9_body<Diode, DiodeA, MT, ST>, ST>,
+                       public DiodePairPort<Model_ts9_body<Diode, DiodeA, MT, ST>>
 {
 public:
     using Model = MT;
@@ -68,8 +69,6 @@ public:
         this->Current(1, 9, 4); // DiodeTS_A, anode 4 to cathode 9
         this->FinishStamp();
     }
-
-    void EvaluateDevices() noexcept { EvaluateDiodePair(*this, diode, diodeA); }
 };
 
 } // namespace vek

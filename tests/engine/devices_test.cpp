@@ -119,14 +119,55 @@ TEST(Devices, TransistorDerivativesMatchFiniteDifferences)
     EXPECT_EQ(0.0f, q.iC.value);
 }
 
-TEST(Devices, TransistorContinuationKeepsTheExponentialRule)
+TEST(Devices, TransistorContinuationTakesItsOwnSlope)
 {
+    // The Newton step needs d/dv of the function it solves: on the continuation that is
+    // e^40 / Vt, not the continued value times 1 / Vt.
+    for (const bool dual : {false, true})
+    {
+        TransistorNPN_vek q;
+        const float vbe = 1.2f; // z = 46 > 40
+        dual ? q.EvaluateDual(vbe, vbe) : q.Evaluate(vbe, vbe);
+        const float slope = static_cast<float>(expOf40) * q.constInvVt.value;
+        EXPECT_EQ(q.constIs.value * slope, q.iC.dBE) << dual;
+        EXPECT_EQ(q.constIsOverBetaR.value * slope, q.iB.dBC) << dual;
+    }
+}
+
+TEST(Devices, ExactEvaluationsAgreeWithSinglePrecision)
+{
+    const auto close = [](double expected, float actual)
+    { EXPECT_NEAR(expected, actual, 2e-6 * std::abs(expected) + 1e-20); };
     TransistorNPN_vek q;
-    const float vbe = 1.2f; // z = 46 > 40
-    q.Evaluate(vbe, -1.0f);
-    const float e = LimitedExpDouble(q.constInvVt.value * vbe);
-    const float slope = e * q.constInvVt.value; // value times dz/dv, not e^40
-    EXPECT_EQ(q.constIs.value * slope, q.iC.dBE);
+    for (const auto& [vbe, vbc] : {std::pair{0.65f, -4.0f}, {-0.3f, 0.55f}, {1.3f, 1.1f}})
+    {
+        q.Evaluate(vbe, vbc);
+        double i[2], d[2][2];
+        q.EvaluateExact(vbe, vbc, i, d);
+        close(i[0], q.iB.value), close(i[1], q.iC.value);
+        close(d[0][0], q.iB.dBE), close(d[0][1], q.iB.dBC);
+        close(d[1][0], q.iC.dBE), close(d[1][1], q.iC.dBC);
+    }
+    DiodeTS diode;
+    for (const float v : {0.0f, 0.4f, 1.9f})
+    {
+        diode.Evaluate(v);
+        double i, g;
+        diode.EvaluateExact(static_cast<double>(diode.a) * v, i, g);
+        close(i, diode.current), close(g, diode.conductance);
+    }
+}
+
+TEST(Devices, JunctionLimitingShortensOnlyLargeForwardSteps)
+{
+    const double nVt = 0.026, vCrit = CriticalVoltage(nVt, 8.12038978e-11);
+    EXPECT_NEAR(0.5, vCrit, 0.05);
+    EXPECT_EQ(0.3, LimitJunctionStep(0.3, 0.0, nVt, vCrit)) << "below the critical voltage";
+    EXPECT_EQ(-5.0, LimitJunctionStep(-5.0, 0.7, nVt, vCrit)) << "a step back";
+    EXPECT_EQ(0.71, LimitJunctionStep(0.71, 0.7, nVt, vCrit)) << "a small step";
+    const double limited = LimitJunctionStep(20.0, 0.7, nVt, vCrit);
+    EXPECT_GT(limited, 0.7);
+    EXPECT_LT(limited, 0.7 + 10 * nVt) << "a jump of decades in the current becomes a few nVt";
 }
 
 TEST(Devices, TransistorClosedFormEqualsTheDualRules)

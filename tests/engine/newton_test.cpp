@@ -46,7 +46,7 @@ TEST(Newton, WithinToleranceMakesOnePassAndStillSteps)
     EXPECT_FLOAT_EQ(-1e-6f / J, s.v(0));
 }
 
-TEST(Newton, ZeroJacobianGivesZeroStepUntilPassesRunOut)
+TEST(Newton, ZeroJacobianGivesZeroStepUntilPassesRunOutThenTheFallbackSolves)
 {
     CountingStage s = DerivedStage();
     s.K.setZero();
@@ -54,10 +54,17 @@ TEST(Newton, ZeroJacobianGivesZeroStepUntilPassesRunOut)
     s.p(0) = 0.25f;
     s.v(0) = 0.0f;
     evaluations = 0;
-    s.SolveNonlinear();
+    s.Iterate();
     EXPECT_EQ(s.maxIter, evaluations);
     EXPECT_EQ(0.0f, s.v(0));
     EXPECT_EQ(-0.25f, s.r(0));
+    EXPECT_FALSE(s.converged);
+
+    s.v(0) = 0.0f;
+    s.SolveNonlinear();
+    EXPECT_TRUE(s.converged);
+    EXPECT_EQ(0.25f, s.v(0)) << "with K = 0 the solution is p";
+    EXPECT_EQ(1u, s.fallbacks);
 }
 
 TEST(Newton, NanResidualEndsThePasses)
@@ -65,8 +72,9 @@ TEST(Newton, NanResidualEndsThePasses)
     CountingStage s = DerivedStage();
     s.p(0) = NAN;
     evaluations = 0;
-    s.SolveNonlinear();
+    s.Iterate();
     EXPECT_EQ(1, evaluations);
+    EXPECT_FALSE(s.converged);
 }
 
 TEST(Newton, ConvergesToTheImplicitEquation)
@@ -83,22 +91,29 @@ TEST(Newton, ConvergesToTheImplicitEquation)
     }
 }
 
-TEST(Newton, TwoVoltageStepSolvesTheSymmetrisedLowerTriangle)
+TEST(Newton, TwoVoltageStepSolvesTheWholeJacobian)
 {
-    Ts808Input s;
-    s.J << 2.0f, 123.0f, 0.5f, -3.0f; // (0,1) must not enter
-    s.r << 1.0f, 2.0f;
-    s.K.setZero();
-    s.minusIdentity = s.J; // J = K Jd + minusIdentity
-    s.p = -s.r;
-    s.v.setZero();
-    s.maxIter = 1;
-    s.SolveNonlinear();
-    Eigen::Matrix2f symmetric;
-    symmetric << 2.0f, 0.5f, 0.5f, -3.0f;
-    const Eigen::Vector2f expected = symmetric.inverse() * Eigen::Vector2f(1.0f, 2.0f);
-    EXPECT_NEAR(expected(0), s.v(0), 1e-6f);
-    EXPECT_NEAR(expected(1), s.v(1), 1e-6f);
+    // Pivoting either way, and a singular J whose zero pivot contributes nothing.
+    struct Case
+    {
+        Eigen::Matrix2f J;
+        Eigen::Vector2f r;
+    };
+    Eigen::Matrix2f a, b, singular;
+    a << 2.0f, 123.0f, 0.5f, -3.0f;
+    b << 0.01f, 1.0f, -4.0f, 0.25f;
+    singular << 1.0f, 2.0f, 2.0f, 4.0f;
+    for (const Case& c : {Case{a, {1.0f, 2.0f}}, Case{b, {-3.0f, 0.5f}}})
+    {
+        const Eigen::Vector2f delta = LinearStep<float, 2>(c.J, c.r);
+        const Eigen::Vector2f expected = c.J.cast<double>().inverse().cast<float>() * c.r;
+        EXPECT_NEAR(expected(0), delta(0), 1e-5f);
+        EXPECT_NEAR(expected(1), delta(1), 1e-5f);
+    }
+    const Eigen::Vector2f delta = LinearStep<float, 2>(singular, Eigen::Vector2f(2.0f, 4.0f));
+    EXPECT_TRUE(delta.allFinite());
+    EXPECT_EQ(0.0f, delta(1));
+    EXPECT_EQ(2.0f, delta(0));
 }
 
 TEST(Newton, OutputUsesTheStateBeforeItsUpdate)

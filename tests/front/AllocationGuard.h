@@ -1,6 +1,7 @@
 #pragma once
 
-/** Counts heap allocations made on this thread while it lives (operator new and Eigen's). */
+/** Counts heap allocations made on this thread while it lives: operator new, and malloc,
+    calloc, realloc, posix_memalign and aligned_alloc (but under a sanitizer). */
 class AllocationGuard
 {
 public:

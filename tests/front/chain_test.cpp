@@ -20,7 +20,8 @@ struct PassThrough
     int maxIter = 70;
     void Predict() noexcept {}
     void SolveNonlinear() noexcept { ++solves; }
-    bool NewtonStarts() const noexcept { return true; }
+    bool BeginIterate() noexcept { return true; }
+    void AcceptOrSolveAgain() noexcept {}
     bool NewtonPass() noexcept
     {
         ++solves;

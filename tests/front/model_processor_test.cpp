@@ -228,18 +228,65 @@ TEST(ModelProcessor, NonFiniteInputResetsTheChannel)
     }
 }
 
+TEST(ModelProcessor, StatesBeyondTheCircuitResetTheChannel)
+{
+    // Finite but far beyond the supplies: what a failed solve would leave, poked in directly.
+    for (int modded : {0, 1})
+    {
+        SCOPED_TRACE(testing::Message() << "modded " << modded);
+        auto engine = Engine();
+        engine->SetRoutingAndOversampling(2, 2, 2);
+        engine->SetModelTS(modded);
+        engine->SetStateTS(16, 16, 16);
+        engine->SetInputGain(0.33f);
+        engine->SetBaseSamplerate(44100.0);
+        juce::AudioSampleBuffer block(2, 256);
+        block.clear();
+        engine->Process(block);
+
+        auto& poked = modded ? engine->ts9Holder.solvers[1].Stage<0>().x(1)
+                             : engine->ts808Holder.solvers[1].Stage<1>().x(2);
+        poked = 1e30f;
+        engine->Process(block);
+        EXPECT_LT(std::abs(poked), 1.0f) << "reset to the rest state after the block";
+        EXPECT_LT(SilencePeakDb(*engine, 44100.0), -90.0f);
+    }
+}
+
+TEST(ModelProcessor, RatesThatAreNotPositiveNumbersAreIgnored)
+{
+    auto engine = Engine();
+    engine->SetRoutingAndOversampling(1, 1, 2);
+    engine->SetModelTS(0);
+    engine->SetStateTS(16, 16, 16);
+    engine->SetBaseSamplerate(48000.0);
+    const unsigned long derivations = engine->DerivationCount();
+    for (const double rate : {0.0, -48000.0, double(NAN), double(INFINITY), -double(INFINITY), 1e300})
+    {
+        engine->SetBaseSamplerate(rate);
+        EXPECT_EQ(48000.0, engine->baseSampleRate) << rate;
+    }
+    engine->SetRoutingAndOversampling(1, 1, 1); // re-derives at the rate kept
+    EXPECT_EQ(derivations + 3, engine->DerivationCount()) << "the three design stages";
+    EXPECT_EQ(96000.0, engine->Ts808InputDesign().sampleRate);
+    EXPECT_LT(SilencePeakDb(*engine, 48000.0), -90.0f);
+}
+
 TEST(ModelProcessor, ProcessAllocatesNothing)
 {
     auto engine = Engine();
     engine->SetRoutingAndOversampling(2, 2, 2);
     engine->SetModelTS(0);
     engine->SetStateTS(10, 20, 30);
+    engine->SetInputGain(1.0f);
     engine->SetBaseSamplerate(44100.0);
     juce::AudioSampleBuffer block(2, 128);
     block.clear();
     block.setSample(0, 3, 0.5f);
     engine->SetStateTS(11, 20, 30); // a fresh configuration for the audio side to adopt
     block.setSample(1, 5, NAN);     // and a recovery
+    for (int n = 16; n < 128; ++n)  // and a hot square, which takes the fallback solve
+        block.setSample(0, n, (n / 8) % 2 ? 4000.0f : -4000.0f);
     {
         const AllocationGuard guard;
         engine->Process(block);
@@ -247,6 +294,7 @@ TEST(ModelProcessor, ProcessAllocatesNothing)
         EXPECT_EQ(0, guard.Allocations());
     }
     EXPECT_TRUE(std::isfinite(block.getSample(0, 127)));
+    EXPECT_GT(engine->ts808Holder.solvers[0].Stage<0>().fallbacks, 0u);
 }
 
 TEST(FloatingPointScope, SetsFlushToZeroAndRestoresTheCallersBits)
