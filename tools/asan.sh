@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-in binary and its binary tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the tests of the guard in front of the VST 2
-# wrapper: hostile block sizes and buffer layouts against the real Vek.so.
+# UndefinedBehaviorSanitizer and runs them: the real Vek.so through the VST 2 ABI,
+# including the guard in front of the wrapper against hostile block sizes and buffers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,5 +10,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_ASAN=O
 cmake --build build-asan --parallel "$(nproc)" --target vek_plugin_binary_tests
 export ASAN_OPTIONS="abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
-build-asan/tests/plugin/vek_plugin_binary_tests_artefacts/RelWithDebInfo/vek_plugin_binary_tests \
-    --gtest_filter='*Vst2Guard*'
+build-asan/tests/plugin/vek_plugin_binary_tests_artefacts/RelWithDebInfo/vek_plugin_binary_tests
