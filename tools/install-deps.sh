@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Vek needs.
-# Run as root; otherwise it prints the command to run.
+# Run as root, or as a user who may use sudo; otherwise it prints the command to run.
 set -euo pipefail
 
 packages=(
@@ -15,6 +15,9 @@ packages=(
     xvfb xdotool imagemagick x11-apps x11-utils fonts-dejavu-core
 )
 
+if [ "$(id -u)" -ne 0 ] && command -v sudo > /dev/null; then
+    exec sudo -- bash "$0" "$@"
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "Run as root:"
     echo "  apt-get update && apt-get install -y --no-install-recommends ${packages[*]}"

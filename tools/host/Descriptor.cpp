@@ -78,6 +78,11 @@ std::intptr_t canDo(juce::AudioPluginInstance& plugin, const char* capability)
 
 bool offerSpeakers(juce::AudioPluginInstance& plugin, int inputs, int outputs)
 {
+    return offerSpeakers(effectOf(plugin), inputs, outputs);
+}
+
+bool offerSpeakers(Vst2::AEffect* effect, int inputs, int outputs)
+{
     const auto arrangement = [](int channels)
     {
         Vst2::VstSpeakerArrangement a{};
@@ -90,7 +95,7 @@ bool offerSpeakers(juce::AudioPluginInstance& plugin, int inputs, int outputs)
     };
     auto in = arrangement(inputs);
     auto out = arrangement(outputs);
-    return dispatch(effectOf(plugin), Vst2::effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&in),
+    return dispatch(effect, Vst2::effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t>(&in),
                     &out) != 0;
 }
 

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace Vst2
+{
+struct AEffect;
+}
+
 /** The plug-in as the VST 2 ABI presents it, read from its AEffect and dispatcher. */
 namespace vekhost
 {
@@ -45,6 +50,9 @@ std::intptr_t canDo(juce::AudioPluginInstance& plugin, const char* capability);
 /** Offers a speaker arrangement of the given channel counts (effSetSpeakerArrangement)
     and returns whether the plug-in accepts it. */
 bool offerSpeakers(juce::AudioPluginInstance& plugin, int inputs, int outputs);
+
+/** The same, straight to an effect a host opened from the binary's entry point. */
+bool offerSpeakers(Vst2::AEffect* effect, int inputs, int outputs);
 
 /** Switches the plug-in's own bypass (effSetBypass), as a host's bypass button does. */
 void setBypass(juce::AudioPluginInstance& plugin, bool bypassed);

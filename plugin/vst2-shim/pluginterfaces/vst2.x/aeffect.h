@@ -138,6 +138,7 @@
 // Types whose fst layout differs from the ABI.
 #define VstSpeakerArrangement vek_fst_VstSpeakerArrangement
 #define VstTimeInfo vek_fst_VstTimeInfo
+#define VstPinProperties vek_fst_VstPinProperties
 
 // fst marks its open questions with #warning and its guesses as deprecated, both
 // only for GCC-like compilers; they are fst's notes, not ours, and GCC 12 cannot
@@ -270,6 +271,7 @@
 
 #undef VstSpeakerArrangement
 #undef VstTimeInfo
+#undef VstPinProperties
 
 /** Host opcodes that fst leaves unknown. JUCE names its opcode variables with this
     type, so it holds every opcode it sends or answers beyond fst's known ones. */
@@ -440,4 +442,16 @@ struct VstTimeInfo
     VstInt32 smpteFrameRate;
     VstInt32 samplesToNextClock;
     VstInt32 flags;
+};
+
+/** A pin's properties, 128 bytes: fst ends the struct after the short label, where the
+    ABI reserves 48 more bytes. The framework writes both labels with room for one byte
+    past their declared lengths, which on fst's type runs past the end of the host's struct. */
+struct VstPinProperties
+{
+    char label[64];
+    VstInt32 flags;
+    VstInt32 arrangementType;
+    char shortLabel[8];
+    char future[48];
 };
