@@ -43,6 +43,21 @@ void BlockProcessing(benchmark::State& state)
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
     const double samples = static_cast<double>(state.iterations()) * blockSize * channels;
+    // Newton passes per stage solve, over every stage of the chain and the channels in use.
+    double passes = 0.0, solves = 0.0;
+    const auto count = [&](auto& holder)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            std::apply(
+                [&](auto&... stage)
+                {
+                    ((passes += stage.passes), ...);
+                    solves += static_cast<double>(sizeof...(stage)) * samples / channels * (1 << setting);
+                },
+                holder.solvers[ch].stages);
+    };
+    ts808 ? count(engine->ts808Holder) : count(engine->ts9Holder);
+    state.counters["passes/solve"] = passes / solves;
     state.counters["ns/sample/ch"] =
         benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x realtime"] = benchmark::Counter(samples / channels / rate, benchmark::Counter::kIsRate);

@@ -81,7 +81,8 @@ public:
     /** |x| a capacitor history can reach within the physical limit: x ~ Gc w. */
     Vec<Nx> stateLimit = Vec<Nx>::Zero();
 
-    /** Fallback solves so far (diagnostics; the audio path only counts). */
+    /** Newton passes and fallback solves so far (diagnostics; the audio path only counts). */
+    std::uint32_t passes = 0;
     std::uint32_t fallbacks = 0;
 
     // ---- Per-sample solve ----
@@ -123,6 +124,7 @@ public:
     /** One Newton pass; true while the residual of this pass is above tol. */
     bool NewtonPass() noexcept
     {
+        ++passes;
         derived().EvaluateDevices();
         J.noalias() = K * Jd;
         J += minusIdentity;
@@ -152,7 +154,7 @@ public:
         when the limited one does not descend. |r| then falls at every pass, and since the
         devices are monotone and the network passive, -J stays regular, so the passes reach the
         root from any finite start. i and Jd are those at the solution. */
-    void SolveRobust() noexcept
+    [[gnu::noinline, gnu::cold]] void SolveRobust() noexcept
     {
         ++fallbacks;
         const VecD<Nv> pd = p.template cast<double>();
