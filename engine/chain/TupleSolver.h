@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/circuit/Inline.h"
 #include "engine/circuit/StageSnapshot.h"
 #include "engine/circuit/Traits.h"
 #include "engine/oversampling/Oversampler.h"
@@ -11,13 +12,13 @@ namespace vek
 {
 
 template <class Stage>
-inline void Forward(Stage&) noexcept
+VEK_INLINE void Forward(Stage&) noexcept
 {
 }
 
 // Last link first, so every stage receives an output of the call just made.
 template <class First, class Second, class... Rest>
-inline void Forward(First& first, Second& second, Rest&... rest) noexcept
+VEK_INLINE void Forward(First& first, Second& second, Rest&... rest) noexcept
 {
     Forward(second, rest...);
     second.u(0) = first.y(0);
@@ -27,7 +28,7 @@ inline void Forward(First& first, Second& second, Rest&... rest) noexcept
     processor can overlap their dependency chains; each stage makes exactly the passes it
     would make alone, and falls back alone where its iteration fails. */
 template <class... Stages>
-inline void SolveNonlinearTogether(Stages&... stages) noexcept
+VEK_INLINE void SolveNonlinearTogether(Stages&... stages) noexcept
 {
     if constexpr (sizeof...(Stages) == 1)
     {
@@ -50,7 +51,7 @@ inline void SolveNonlinearTogether(Stages&... stages) noexcept
 /** Advances a chain of stages by one sample, in four passes over the stages so that each stage
     takes its predecessor's output of the previous call (a one-sample lag per link). */
 template <class... Stages>
-inline void SolveChain(Stages&... stages) noexcept
+VEK_INLINE void SolveChain(Stages&... stages) noexcept
 {
     (stages.Predict(), ...);
     SolveNonlinearTogether(stages...);
@@ -60,7 +61,7 @@ inline void SolveChain(Stages&... stages) noexcept
 
 /** SolveChain for two independent chains (two channels) at once. */
 template <class... Stages>
-inline void SolveChainPair(std::tuple<Stages...>& a, std::tuple<Stages...>& b) noexcept
+VEK_INLINE void SolveChainPair(std::tuple<Stages...>& a, std::tuple<Stages...>& b) noexcept
 {
     std::apply([](auto&... s) { (s.Predict(), ...); }, a);
     std::apply([](auto&... s) { (s.Predict(), ...); }, b);
@@ -102,7 +103,7 @@ public:
     }
 
     /** One stage-rate sample through the whole chain. */
-    void Process(float& sample) noexcept
+    VEK_INLINE void Process(float& sample) noexcept
     {
         std::get<0>(stages).u(0) = sample;
         Solve_opt(I2T<lastStage>{});
@@ -110,7 +111,7 @@ public:
     }
 
     template <int n>
-    void Solve_opt(I2T<n>) noexcept
+    VEK_INLINE void Solve_opt(I2T<n>) noexcept
     {
         static_assert(n == lastStage, "the tag names the chain's last stage");
         std::apply([](auto&... s) { SolveChain(s...); }, stages);
@@ -123,7 +124,7 @@ public:
 
     /** One base-rate sample at factor L (2, 4, 8 or 16): interpolate, L solves, decimate. */
     template <unsigned L>
-    void ProcessX(float& s) noexcept
+    VEK_INLINE void ProcessX(float& s) noexcept
     {
         auto& up = Up<L>();
         auto& down = Down<L>();
@@ -140,7 +141,7 @@ public:
     /** One base-rate sample on each of two channels at factor L; the same as a.ProcessX<L>(sa)
         followed by b.ProcessX<L>(sb), with the two chains solved side by side. */
     template <unsigned L>
-    static void ProcessPair(TupleSolver& a, TupleSolver& b, float& sa, float& sb) noexcept
+    VEK_INLINE static void ProcessPair(TupleSolver& a, TupleSolver& b, float& sa, float& sb) noexcept
     {
         auto& upA = a.template Up<L>();
         auto& upB = b.template Up<L>();
@@ -161,7 +162,7 @@ public:
     }
 
     template <unsigned L>
-    auto& Up() noexcept
+    VEK_INLINE auto& Up() noexcept
     {
         if constexpr (L == 2)
             return up2;
@@ -174,7 +175,7 @@ public:
     }
 
     template <unsigned L>
-    auto& Down() noexcept
+    VEK_INLINE auto& Down() noexcept
     {
         if constexpr (L == 2)
             return down2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/circuit/Inline.h"
+
 #include <cmath>
 
 namespace vek
@@ -113,14 +115,14 @@ struct TransistorNPN_vek
 
 // ---- Evaluation, inline: it runs several times per oversampled sample ----
 
-inline float LimitedExp(float z) noexcept
+VEK_INLINE float LimitedExp(float z) noexcept
 {
     if (z > 40.0f)
         return static_cast<float>((static_cast<double>(z) - 39.0) * expOf40);
     return std::exp(z);
 }
 
-inline float LimitedExpDouble(float z) noexcept
+VEK_INLINE float LimitedExpDouble(float z) noexcept
 {
     if (z > 40.0f)
         return static_cast<float>((static_cast<double>(z) - 39.0) * expOf40);
@@ -131,7 +133,7 @@ inline float LimitedExpDouble(float z) noexcept
     return static_cast<float>(std::exp(static_cast<double>(z)));
 }
 
-inline float LimitedExpSlope(float z, float e) noexcept
+VEK_INLINE float LimitedExpSlope(float z, float e) noexcept
 {
     return z > 40.0f ? static_cast<float>(expOf40) : e;
 }
@@ -169,7 +171,7 @@ inline double CriticalVoltage(double nVt, double Is) noexcept
 namespace detail
 {
 // Both diodes share the junction law; z = a * |v| on the conducting side.
-inline void EvaluateJunction(float z, float a, float Is, float& current, float& conductance) noexcept
+VEK_INLINE void EvaluateJunction(float z, float a, float Is, float& current, float& conductance) noexcept
 {
     const float e = LimitedExp(z);
     current = static_cast<float>((static_cast<double>(e) - 1.0) * static_cast<double>(Is));
@@ -189,7 +191,7 @@ inline void DiodeJunction::EvaluateExact(double z, double& i, double& g) const n
 }
 
 // The blocking side is zeroed whatever the junction law gives, so it is not evaluated.
-inline void DiodeTS::Evaluate(float v) noexcept
+VEK_INLINE void DiodeTS::Evaluate(float v) noexcept
 {
     if (v >= 0.0f)
         detail::EvaluateJunction(a * v, a, Is, current, conductance);
@@ -197,7 +199,7 @@ inline void DiodeTS::Evaluate(float v) noexcept
         current = conductance = 0.0f;
 }
 
-inline void DiodeTS_A::Evaluate(float v) noexcept
+VEK_INLINE void DiodeTS_A::Evaluate(float v) noexcept
 {
     if (v > 0.0f)
         current = conductance = 0.0f;
@@ -205,7 +207,7 @@ inline void DiodeTS_A::Evaluate(float v) noexcept
         detail::EvaluateJunction(-(a * v), a, Is, current, conductance);
 }
 
-inline void TransistorNPN_vek::Evaluate(float vBEValue, float vBCValue) noexcept
+VEK_INLINE void TransistorNPN_vek::Evaluate(float vBEValue, float vBCValue) noexcept
 {
     // The forward-mode rules below, written out: while the exponentials are finite every term
     // that multiplies a zero derivative part drops out exactly.

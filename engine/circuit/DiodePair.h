@@ -10,7 +10,7 @@ namespace vek
 /** The antiparallel clipping pair on one port voltage v:
     i = [DiodeTS current, DiodeTS_A current], Jd = [g, -g_A]. */
 template <class Stage, class Forward, class Reverse>
-inline void EvaluateDiodePair(Stage& stage, Forward& forward, Reverse& reverse) noexcept
+VEK_INLINE void EvaluateDiodePair(Stage& stage, Forward& forward, Reverse& reverse) noexcept
 {
     const float v = stage.v(0);
     forward.Evaluate(v);
@@ -56,7 +56,7 @@ inline double LimitDiodePairStep(const Forward& forward, const Reverse& reverse,
 /** A pair voltage the circuit can reach: neither diode on the linear continuation of its
     exponential, which would take a current of some 10^8 A. False for NaN. */
 template <class Forward, class Reverse>
-inline bool DiodePairInRange(const Forward& forward, const Reverse& reverse, float v) noexcept
+VEK_INLINE bool DiodePairInRange(const Forward& forward, const Reverse& reverse, float v) noexcept
 {
     return forward.a * v <= 40.0f && -(reverse.a * v) <= 40.0f;
 }
@@ -66,7 +66,7 @@ inline bool DiodePairInRange(const Forward& forward, const Reverse& reverse, flo
 template <class Stage>
 struct DiodePairPort
 {
-    void EvaluateDevices() noexcept { EvaluateDiodePair(stage(), stage().diode, stage().diodeA); }
+    VEK_INLINE void EvaluateDevices() noexcept { EvaluateDiodePair(stage(), stage().diode, stage().diodeA); }
 
     template <class V, class I, class Slope>
     void EvaluateDevicesExact(const V& at, I& current, Slope& slope) const noexcept
@@ -80,14 +80,14 @@ struct DiodePairPort
         to(0) = LimitDiodePairStep(stage().diode, stage().diodeA, to(0), from(0));
     }
 
-    bool JunctionsInRange() const noexcept
+    VEK_INLINE bool JunctionsInRange() const noexcept
     {
         return DiodePairInRange(stage().diode, stage().diodeA, stage().v(0));
     }
 
 private:
-    Stage& stage() noexcept { return static_cast<Stage&>(*this); }
-    const Stage& stage() const noexcept { return static_cast<const Stage&>(*this); }
+    VEK_INLINE Stage& stage() noexcept { return static_cast<Stage&>(*this); }
+    VEK_INLINE const Stage& stage() const noexcept { return static_cast<const Stage&>(*this); }
 };
 
 } // namespace vek

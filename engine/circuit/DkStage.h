@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/circuit/Inline.h"
 #include "engine/circuit/LinearStep.h"
 #include "engine/circuit/Traits.h"
 
@@ -30,13 +31,16 @@ constexpr double physicalLimitVolts = 1000.0;
 
     Derived supplies the netlist (UpdateMatrixes, through the stamping helpers here)
     and its devices (EvaluateDevices, which sets i and Jd from v). */
-template <class Derived, class ST>
+template <class Derived, class MT, class ST>
 class DkStage
 {
 public:
     using Traits = ST;
     using T = typename ST::Scalar;
     static constexpr int Nx = ST::Nx, Nu = ST::Nu, Nv = ST::Nv, Ni = ST::Ni, Ny = ST::Ny, N = ST::N;
+    /** Audio inputs first, then constant ones (the supplies), as the stage's model traits say. */
+    static constexpr int Nc = MT::Nc, Na = MT::Na;
+    static_assert(MT::Nin == Nu, "the model's inputs are the stage's sources");
 
     template <int R, int C>
     using Mat =
@@ -74,9 +78,16 @@ public:
     Mat<Ni, Nv> Jd = Mat<Ni, Nv>::Zero();
     Mat<Nv, Nv> J = Mat<Nv, Nv>::Zero();
     Vec<Nv> r = Vec<Nv>::Zero();
+    Vec<Nv> pLast = Vec<Nv>::Zero(); // p of the last sample, for the predicted start
     int maxIter = 70;
     T tol = T(4e-5);
     bool converged = false; // the last iteration met tol
+
+    /** The constant inputs' share of p, y and the next x (H, E and B times the supplies),
+        folded once per derivation; zero in stages without constant inputs. */
+    Vec<Nv> pConst = Vec<Nv>::Zero();
+    Vec<Ny> yConst = Vec<Ny>::Zero();
+    Vec<Nx> xConst = Vec<Nx>::Zero();
 
     /** |x| a capacitor history can reach within the physical limit: x ~ Gc w. */
     Vec<Nx> stateLimit = Vec<Nx>::Zero();
@@ -87,13 +98,18 @@ public:
 
     // ---- Per-sample solve ----
 
-    /** p = G x + H u. */
-    void Predict() noexcept { p.noalias() = G * x + H * u; }
+    /** p = G x + H u, the constant inputs' share folded. */
+    VEK_INLINE void Predict() noexcept
+    {
+        p = G.lazyProduct(x) + H.template leftCols<Na>().lazyProduct(u.template head<Na>());
+        if constexpr (Nc > 0)
+            p += pConst;
+    }
 
     /** Solves v = p + K i(v): the Newton iteration from the last sample's v, and where that
         fails (no convergence within maxIter, a NaN, or a junction the circuit cannot reach)
         the sample again from p by the fallback. */
-    void SolveNonlinear() noexcept
+    VEK_INLINE void SolveNonlinear() noexcept
     {
         Iterate();
         AcceptOrSolveAgain();
@@ -102,7 +118,7 @@ public:
     /** Newton iteration on r(v) = v - p - K i(v), whose Jacobian is -J, J = K Jd - I.
         Passes stop once |r| <= tol (a NaN residual also stops them); the pass that meets
         the tolerance still applies its step, so v ends one step past the evaluated i. */
-    void Iterate() noexcept
+    VEK_INLINE void Iterate() noexcept
     {
         if (!BeginIterate())
             return;
@@ -111,25 +127,27 @@ public:
                 break;
     }
 
-    /** Readies an iteration; false when it is to make no pass at all. */
-    bool BeginIterate() noexcept
+    /** Readies an iteration from a first-order prediction of the solution: the last one moved
+        by the last Jacobian's response to the change in p, (I - K Jd) dv = dp, so dv = -J^-1 dp.
+        False when it is to make no pass at all. */
+    VEK_INLINE bool BeginIterate() noexcept
     {
+        v -= LinearStep<T, Nv>(J, p - pLast);
+        pLast = p;
         converged = !NewtonStarts();
         return !converged;
     }
 
     /** The error starts at tol + 1: passes begin only if that exceeds tol. */
-    bool NewtonStarts() const noexcept { return tol + T(1) > tol; }
+    VEK_INLINE bool NewtonStarts() const noexcept { return tol + T(1) > tol; }
 
     /** One Newton pass; true while the residual of this pass is above tol. */
-    bool NewtonPass() noexcept
+    VEK_INLINE bool NewtonPass() noexcept
     {
         ++passes;
         derived().EvaluateDevices();
-        J.noalias() = K * Jd;
-        J += minusIdentity;
-        r = v - p;
-        r.noalias() -= K * i;
+        J = K.lazyProduct(Jd) + minusIdentity;
+        r = v - p - K.lazyProduct(i);
         v += LinearStep<T, Nv>(J, r);
         // With one voltage sqrt(r * r) is |r| exactly (binary floating point).
         T error;
@@ -142,7 +160,7 @@ public:
     }
 
     /** Keeps what the iteration found when it converged to a voltage the circuit can reach. */
-    void AcceptOrSolveAgain() noexcept
+    VEK_INLINE void AcceptOrSolveAgain() noexcept
     {
         if (!converged || !derived().JunctionsInRange())
             SolveRobust();
@@ -208,6 +226,8 @@ public:
         i = id.template cast<T>();
         Jd = Jdd.template cast<T>();
         r = rd.template cast<T>();
+        J.noalias() = K * Jd; // the next sample's prediction starts from here
+        J += minusIdentity;
         converged = norm <= target;
     }
 
@@ -225,16 +245,22 @@ public:
     static constexpr double robustTol = 1e-10;
     static constexpr int robustMaxIter = 200;
 
-    /** y = D x + E u + F i, then x <- A x + B u + C i. */
-    void UpdateOutputAndState() noexcept
+    /** y = D x + E u + F i, then x <- A x + B u + C i, the constant inputs' share folded. */
+    VEK_INLINE void UpdateOutputAndState() noexcept
     {
-        y.noalias() = D * x + E * u + F * i;
-        xNext.noalias() = A * x + B * u + C * i;
+        const auto ua = u.template head<Na>();
+        y = D.lazyProduct(x) + E.template leftCols<Na>().lazyProduct(ua) + F.lazyProduct(i);
+        xNext = A.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
+        if constexpr (Nc > 0)
+        {
+            y += yConst;
+            xNext += xConst;
+        }
         x = xNext;
     }
 
     /** One sample of this stage on its own, u already written. */
-    void Solve() noexcept
+    VEK_INLINE void Solve() noexcept
     {
         Predict();
         SolveNonlinear();
@@ -309,6 +335,20 @@ public:
             E.row(l) = pairRow(Xu, pair).template cast<T>();
             F.row(l) = pairRow(Xn, pair).template cast<T>();
         }
+
+        // The constant inputs' share, in double precision before narrowing.
+        if constexpr (Nc > 0)
+        {
+            const Eigen::Matrix<double, Nc, 1> supplies = u.template tail<Nc>().template cast<double>();
+            Dyn Hd(Nv, Nu), Ed(Ny, Nu);
+            for (int j = 0; j < Nv; ++j)
+                Hd.row(j) = pairRow(Xu, nonlinearPairList[static_cast<size_t>(j)]);
+            for (int l = 0; l < Ny; ++l)
+                Ed.row(l) = pairRow(Xu, outputPairList[static_cast<size_t>(l)]);
+            pConst = (Hd.rightCols(Nc) * supplies).template cast<T>();
+            yConst = (Ed.rightCols(Nc) * supplies).template cast<T>();
+            xConst = ((capGain * Vu).rightCols(Nc) * supplies).template cast<T>();
+        }
     }
 
 protected:
@@ -378,8 +418,8 @@ protected:
     void FinishStamp() { numSolve(capPairs, nonlinearPairs, outputPairs); }
 
 private:
-    Derived& derived() noexcept { return static_cast<Derived&>(*this); }
-    const Derived& derived() const noexcept { return static_cast<const Derived&>(*this); }
+    VEK_INLINE Derived& derived() noexcept { return static_cast<Derived&>(*this); }
+    VEK_INLINE const Derived& derived() const noexcept { return static_cast<const Derived&>(*this); }
 };
 
 } // namespace vek

@@ -7,7 +7,8 @@
 namespace vek
 {
 
-/** The nine derived matrices of a stage and its state limits, as handed from a rebuild to the audio thread.
+/** The nine derived matrices of a stage, its folded supply terms and its state limits, as handed from a
+ * rebuild to the audio thread.
  */
 template <class Stage>
 struct StageCoefficients
@@ -21,22 +22,26 @@ struct StageCoefficients
     decltype(Stage::G) G = decltype(Stage::G)::Zero();
     decltype(Stage::H) H = decltype(Stage::H)::Zero();
     decltype(Stage::K) K = decltype(Stage::K)::Zero();
+    decltype(Stage::pConst) pConst = decltype(Stage::pConst)::Zero();
+    decltype(Stage::yConst) yConst = decltype(Stage::yConst)::Zero();
+    decltype(Stage::xConst) xConst = decltype(Stage::xConst)::Zero();
     decltype(Stage::stateLimit) stateLimit = decltype(Stage::stateLimit)::Zero();
 
     void Capture(const Stage& s) noexcept
     {
         A = s.A, B = s.B, C = s.C, D = s.D, E = s.E, F = s.F, G = s.G, H = s.H, K = s.K;
-        stateLimit = s.stateLimit;
+        pConst = s.pConst, yConst = s.yConst, xConst = s.xConst, stateLimit = s.stateLimit;
     }
 
     void ApplyTo(Stage& s) const noexcept
     {
         s.A = A, s.B = B, s.C = C, s.D = D, s.E = E, s.F = F, s.G = G, s.H = H, s.K = K;
-        s.stateLimit = stateLimit;
+        s.pConst = pConst, s.yConst = yConst, s.xConst = xConst, s.stateLimit = stateLimit;
     }
 };
 
-/** What a stage carries from sample to sample: state, Newton start, currents, output, inputs. */
+/** What a stage carries from sample to sample: state, Newton start and its prediction,
+    currents, output, inputs. */
 template <class Stage>
 struct StageState
 {
@@ -45,9 +50,17 @@ struct StageState
     decltype(Stage::i) i = decltype(Stage::i)::Zero();
     decltype(Stage::y) y = decltype(Stage::y)::Zero();
     decltype(Stage::u) u = decltype(Stage::u)::Zero();
+    decltype(Stage::J) J = decltype(Stage::J)::Zero();             // with pLast, the next start's
+    decltype(Stage::pLast) pLast = decltype(Stage::pLast)::Zero(); // prediction
 
-    void Capture(const Stage& s) noexcept { x = s.x, v = s.v, i = s.i, y = s.y, u = s.u; }
-    void ApplyTo(Stage& s) const noexcept { s.x = x, s.v = v, s.i = i, s.y = y, s.u = u; }
+    void Capture(const Stage& s) noexcept
+    {
+        x = s.x, v = s.v, i = s.i, y = s.y, u = s.u, J = s.J, pLast = s.pLast;
+    }
+    void ApplyTo(Stage& s) const noexcept
+    {
+        s.x = x, s.v = v, s.i = i, s.y = y, s.u = u, s.J = J, s.pLast = pLast;
+    }
 
     /** The state a stage is made with: all zero but its constant inputs. */
     static StageState Initial() noexcept

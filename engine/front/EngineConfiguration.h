@@ -3,6 +3,7 @@
 #include "engine/chain/Chains.h"
 #include "engine/circuit/StageSnapshot.h"
 #include "engine/front/BlockRoutine.h"
+#include "engine/front/InstructionSet.h"
 
 #include <cstdint>
 
@@ -13,6 +14,7 @@ namespace vek
 struct EngineConfiguration
 {
     BlockRoutine routine = BlockRoutine::X0;
+    InstructionSet instructionSet = InstructionSet::Baseline;
     bool ts808Current = false;
     double targetInputGain = 0.0;
     double targetOutputGain = 0.0;

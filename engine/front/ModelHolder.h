@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/circuit/Inline.h"
 #include "engine/front/BlockRoutine.h"
+#include "engine/front/InstructionSet.h"
 #include "engine/front/ModelHolderBase.h"
 
 #include <Eigen/Core>
@@ -31,18 +33,39 @@ public:
 
     void Process(juce::AudioSampleBuffer& buffer) noexcept override { (this->*processRoutine)(buffer); }
 
-    void SetRoutine(BlockRoutine routine) noexcept { processRoutine = RoutineFor(routine); }
-
-    static Routine RoutineFor(BlockRoutine routine) noexcept
+    void SetRoutine(BlockRoutine routine, InstructionSet set = InstructionSet::Baseline) noexcept
     {
-        constexpr Routine table[] = {
+        processRoutine = RoutineFor(routine, set);
+    }
+
+    /** Each routine twice: for the baseline and, encoded with AVX2 and FMA, for CPUs that
+        have them; the per-sample path below is inlined into each. */
+    static Routine RoutineFor(BlockRoutine routine, InstructionSet set = InstructionSet::Baseline) noexcept
+    {
+        constexpr Routine baseline[] = {
             &ModelHolder::ProcessX0,     &ModelHolder::ProcessX2_MM,  &ModelHolder::ProcessX4_MM,
             &ModelHolder::ProcessX8_MM,  &ModelHolder::ProcessX16_MM, &ModelHolder::ProcessX2_MS,
             &ModelHolder::ProcessX4_MS,  &ModelHolder::ProcessX8_MS,  &ModelHolder::ProcessX16_MS,
             &ModelHolder::ProcessX2_SS,  &ModelHolder::ProcessX4_SS,  &ModelHolder::ProcessX8_SS,
             &ModelHolder::ProcessX16_SS,
         };
-        return table[static_cast<unsigned>(routine)];
+        constexpr Routine avx2[] = {
+            &ModelHolder::ProcessX0,
+            &ModelHolder::RunAvx2<2, Routing::MM>,
+            &ModelHolder::RunAvx2<4, Routing::MM>,
+            &ModelHolder::RunAvx2<8, Routing::MM>,
+            &ModelHolder::RunAvx2<16, Routing::MM>,
+            &ModelHolder::RunAvx2<2, Routing::MS>,
+            &ModelHolder::RunAvx2<4, Routing::MS>,
+            &ModelHolder::RunAvx2<8, Routing::MS>,
+            &ModelHolder::RunAvx2<16, Routing::MS>,
+            &ModelHolder::RunAvx2<2, Routing::SS>,
+            &ModelHolder::RunAvx2<4, Routing::SS>,
+            &ModelHolder::RunAvx2<8, Routing::SS>,
+            &ModelHolder::RunAvx2<16, Routing::SS>,
+        };
+        const auto index = static_cast<unsigned>(routine);
+        return set == InstructionSet::Avx2Fma ? avx2[index] : baseline[index];
     }
 
     void ProcessX0(juce::AudioSampleBuffer&) noexcept {}
@@ -60,7 +83,7 @@ public:
     void ProcessX16_SS(juce::AudioSampleBuffer& b) noexcept { Run<16, Routing::SS>(b); }
 
     /** Moves g one step s toward t, snapping once within a step; equal or unordered stays put. */
-    static void Ramp(double& g, double t, double s) noexcept
+    VEK_INLINE static void Ramp(double& g, double t, double s) noexcept
     {
         if (!(g < t) && !(g > t))
             return;
@@ -75,6 +98,18 @@ public:
 private:
     template <unsigned L, Routing routing>
     void Run(juce::AudioSampleBuffer& buffer) noexcept
+    {
+        RunBlock<L, routing>(buffer);
+    }
+
+    template <unsigned L, Routing routing>
+    [[gnu::target("avx2,fma")]] void RunAvx2(juce::AudioSampleBuffer& buffer) noexcept
+    {
+        RunBlock<L, routing>(buffer);
+    }
+
+    template <unsigned L, Routing routing>
+    VEK_INLINE void RunBlock(juce::AudioSampleBuffer& buffer) noexcept
     {
         // A buffer narrower than the routing leaves nothing safe to write: pass it unchanged.
         if (buffer.getNumChannels() < (routing == Routing::MM ? 1 : 2))

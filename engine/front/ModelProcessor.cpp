@@ -58,7 +58,21 @@ constexpr double polishSeconds = 0.2;
 
 ModelProcessor::ModelProcessor()
 {
+    pending.instructionSet = DetectInstructionSet();
     published.Fill(pending);
+}
+
+void ModelProcessor::UseInstructionSet(InstructionSet set) noexcept
+{
+    const std::lock_guard<std::mutex> lock(writerLock);
+    pending.instructionSet = set;
+    Publish();
+}
+
+InstructionSet ModelProcessor::CurrentInstructionSet() noexcept
+{
+    const std::lock_guard<std::mutex> lock(writerLock);
+    return pending.instructionSet;
 }
 
 void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned int oversampling) noexcept
@@ -246,7 +260,7 @@ void ModelProcessor::PullConfiguration() noexcept
 
     const auto configure = [&c](auto& holder)
     {
-        holder.SetRoutine(c.routine);
+        holder.SetRoutine(c.routine, c.instructionSet);
         holder.targetInputGain = c.targetInputGain;
         holder.targetOutputGain = c.targetOutputGain;
         holder.gainStep = c.gainStep;

@@ -43,6 +43,11 @@ public:
     void SetModelTS(int modded) noexcept;
     void SetInputGain(float value) noexcept;
 
+    /** The block routines run with the instruction set the CPU reported when the engine was
+        built; this chooses the other (tests compare the two). Avx2Fma needs a CPU that has it. */
+    void UseInstructionSet(InstructionSet set) noexcept;
+    InstructionSet CurrentInstructionSet() noexcept;
+
     // ---- Audio thread ----
 
     /** Processes one block in place through the current chain, with the newest configuration.

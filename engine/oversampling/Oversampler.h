@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/circuit/Inline.h"
 #include "engine/oversampling/FilterTables.h"
 #include "engine/oversampling/OversamplingTrait.h"
 
@@ -87,7 +88,7 @@ public:
     }
 
     /** Interpolator: one base-rate sample. Decimator: one stage-rate sample. */
-    void Push(float sample) noexcept
+    VEK_INLINE void Push(float sample) noexcept
     {
         ring[writeIndex] = sample;
         writeIndex = static_cast<std::uint16_t>((writeIndex + 1u) & ringMask);
@@ -96,18 +97,18 @@ public:
     }
 
     /** The next of the L stage-rate samples that follow the last Push. */
-    float Interpolate() noexcept
+    VEK_INLINE float Interpolate() noexcept
     {
         static_assert(!Trait::isDecimator, "Interpolate belongs to interpolators (L > 1)");
         phaseIndex = static_cast<std::uint16_t>((phaseIndex + 1u) & rowMask);
-        return Row(phaseIndex).dot(VectorMap(ring.data()));
+        return Dot(phaseIndex);
     }
 
     /** The base-rate output for the stage-rate samples pushed so far. */
-    float Decimate() const noexcept
+    VEK_INLINE float Decimate() const noexcept
     {
         static_assert(Trait::isDecimator, "Decimate belongs to decimators (L = 1)");
-        return Row(phaseIndex).dot(VectorMap(ring.data()));
+        return Dot(phaseIndex);
     }
 
     /** Forgets the signal history: ring zeroed, indices as after construction; the table stays. */
@@ -142,12 +143,19 @@ private:
     static constexpr std::uint16_t initialWriteIndex = ringSize - 1;
     static constexpr std::uint16_t initialPhaseIndex = tableRows - 1;
 
-    using VectorMap = Eigen::Map<const Eigen::Matrix<float, 1, ringSize>, Eigen::Aligned16>;
-
-    // Rows are ringSize floats (a multiple of 16) into a 16-byte-aligned block, so each is aligned.
-    VectorMap Row(std::uint16_t row) const noexcept
+    /** One table row against the ring, in eight interleaved partial sums: a fixed order of
+        additions that any vector width can keep, so the result does not depend on it. */
+    VEK_INLINE float Dot(std::uint16_t row) const noexcept
     {
-        return VectorMap(table.data() + std::size_t{row} * ringSize);
+        constexpr unsigned lanes = 8;
+        static_assert(ringSize % lanes == 0, "rings hold whole groups of lanes");
+        const float* h = table.data() + std::size_t{row} * ringSize;
+        const float* x = ring.data();
+        float sum[lanes] = {};
+        for (unsigned k = 0; k < ringSize; k += lanes)
+            for (unsigned j = 0; j < lanes; ++j)
+                sum[j] += h[k + j] * x[k + j];
+        return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
     }
 };
 

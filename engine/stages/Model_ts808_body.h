@@ -16,7 +16,7 @@ namespace vek
         tone: 1 --Rtone1-- 9 --Rtone2-- 6, 9 --C4-- 8 --R6-- 0
         level: 5 --RlevelTop-- 10 --Rlevel-- 0, output V(10) */
 template <class Diode, class DiodeA, class MT, class ST>
-class Model_ts808_body : public DkStage<Model_ts808_body<Diode, DiodeA, MT, ST>, ST>,
+class Model_ts808_body : public DkStage<Model_ts808_body<Diode, DiodeA, MT, ST>, MT, ST>,
                          public DiodePairPort<Model_ts808_body<Diode, DiodeA, MT, ST>>
 {
 public:

@@ -12,7 +12,7 @@ namespace vek
         emitter 1 --R1-- 0, collector 7 = 9 V
         output 5 behind C2 (5-1), R4 from 5 to 0 */
 template <class Transistor, class MT, class ST>
-class Model_ts808_in : public DkStage<Model_ts808_in<Transistor, MT, ST>, ST>
+class Model_ts808_in : public DkStage<Model_ts808_in<Transistor, MT, ST>, MT, ST>
 {
 public:
     using Model = MT;
@@ -48,7 +48,7 @@ public:
     }
 
     /** v = [vBE, vCB]; the device takes vBC = -vCB, so the vCB column of Jd is negated. */
-    void EvaluateDevices() noexcept
+    VEK_INLINE void EvaluateDevices() noexcept
     {
         transistor.Evaluate(this->v(0), -this->v(1));
         this->i(0) = transistor.iB.value;
@@ -85,7 +85,7 @@ public:
 
     /** Neither junction on the continuation of its exponential (currents of some 10^7 A),
         the collector-base voltage within the physical limit. False for NaN. */
-    bool JunctionsInRange() const noexcept
+    VEK_INLINE bool JunctionsInRange() const noexcept
     {
         const float invVt = transistor.constInvVt.value;
         constexpr float limit = static_cast<float>(physicalLimitVolts);

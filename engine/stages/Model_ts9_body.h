@@ -18,7 +18,7 @@ namespace vek
         tone: 3 --Rtone1-- 10 --Rtone2-- 7, 10 --C5-- 5 --R5-- 0
         level: 6 --RlevelTop-- 11 --Rlevel-- 0, output V(11) */
 template <class Diode, class DiodeA, class MT, class ST>
-class Model_ts9_body : public DkStage<Model_ts9_body<Diode, DiodeA, MT, ST>, ST>,
+class Model_ts9_body : public DkStage<Model_ts9_body<Diode, DiodeA, MT, ST>, MT, ST>,
                        public DiodePairPort<Model_ts9_body<Diode, DiodeA, MT, ST>>
 {
 public:

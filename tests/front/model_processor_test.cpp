@@ -45,13 +45,15 @@ TEST(ModelProcessor, RoutingTableClampingAndSettings)
         {2, 2, 1, R::X2_SS, 1}, {1, 2, 2, R::X4_MS, 2},
     };
     auto engine = Engine();
+    const InstructionSet set = engine->CurrentInstructionSet();
     for (const Case& c : cases)
     {
         engine->SetRoutingAndOversampling(c.inputs, c.outputs, c.setting);
         engine->PullConfiguration();
         SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out, setting " << c.setting);
-        EXPECT_TRUE(engine->ts9Holder.processRoutine == ModelHolder<Ts9Solver>::RoutineFor(c.routine));
-        EXPECT_TRUE(engine->ts808Holder.processRoutine == ModelHolder<Ts808Solver>::RoutineFor(c.routine));
+        EXPECT_TRUE(engine->ts9Holder.processRoutine == ModelHolder<Ts9Solver>::RoutineFor(c.routine, set));
+        EXPECT_TRUE(engine->ts808Holder.processRoutine ==
+                    ModelHolder<Ts808Solver>::RoutineFor(c.routine, set));
         EXPECT_EQ(c.stored, engine->oversamplingSetting);
     }
     EXPECT_TRUE(engine->ts9Holder.processRoutine != &ModelHolder<Ts9Solver>::ProcessX0);
