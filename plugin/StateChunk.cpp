@@ -15,8 +15,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <locale>
-#include <sstream>
+#include <charconv>
+#include <iterator>
 
 static_assert(statechunk::documentPrograms == Processor::numPrograms);
 static_assert(statechunk::documentValues == Processor::numParameters);
@@ -45,11 +45,10 @@ void wrapWith(juce::MemoryBlock& chunk, WriteText&& writeText)
 
 juce::String formatNumber(double value)
 {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream.precision(20);
-    stream << value;
-    return juce::String(stream.str());
+    // to_chars with a precision writes as printf does in the C locale.
+    char text[64];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 20).ptr;
+    return juce::String(text, static_cast<size_t>(end - text));
 }
 
 void wrap(const juce::XmlElement& document, juce::MemoryBlock& chunk)
@@ -79,25 +78,49 @@ std::optional<std::string_view> unwrap(const void* data, int sizeInBytes) noexce
 
 } // namespace statechunk
 
+namespace
+{
+/** The document's names, pooled once rather than for every chunk written. */
+struct DocumentNames
+{
+    const juce::Identifier root{"Vek"}, cprog{"cprog"}, version{"version"}, programs{"programs"},
+        program{"program"}, programname{"programname"};
+    std::array<juce::Identifier, Processor::numParameters> values;
+
+    DocumentNames()
+    {
+        for (size_t id = 0; id < values.size(); ++id)
+            values[id] = "p" + juce::String(id);
+    }
+};
+
+const DocumentNames& documentNames()
+{
+    static const DocumentNames names;
+    return names;
+}
+} // namespace
+
 void Processor::getStateInformation(juce::MemoryBlock& destData)
 {
-    juce::XmlElement root("Vek");
+    const auto& names = documentNames();
+    juce::XmlElement root(names.root);
     {
         const juce::ScopedLock lock(configLock);
-        root.setAttribute("cprog", currentProgram.load(std::memory_order_relaxed));
-        root.setAttribute("version", 1);
+        root.setAttribute(names.cprog, currentProgram.load(std::memory_order_relaxed));
+        root.setAttribute(names.version, 1);
 
-        auto* programs = root.createNewChildElement("programs");
+        auto* programs = root.createNewChildElement(names.programs);
         for (int slot = 0; slot < numPrograms; ++slot)
         {
-            auto* program = programs->createNewChildElement("program");
-            program->setAttribute("programname", programNames[static_cast<size_t>(slot)]);
+            auto* program = programs->createNewChildElement(names.program);
+            program->setAttribute(names.programname, programNames[static_cast<size_t>(slot)]);
             for (auto* parameter : params)
             {
                 const float plain =
                     parameter->programValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed);
                 const float normalised = parameter->normalisedFromPlain(plain);
-                program->setAttribute("p" + juce::String(parameter->paramId),
+                program->setAttribute(names.values[static_cast<size_t>(parameter->paramId)],
                                       statechunk::formatNumber(static_cast<double>(normalised)));
             }
         }
