@@ -67,6 +67,7 @@ void Processor::changeProgramName(int index, const juce::String& newName)
 {
     if (!isProgramIndex(index))
         return;
+    auto name = statechunk::sanitiseName(newName);
     const juce::ScopedLock lock(configLock);
-    programNames[static_cast<size_t>(index)] = statechunk::sanitiseName(newName);
+    programNames[static_cast<size_t>(index)] = std::move(name);
 }
