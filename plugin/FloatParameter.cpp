@@ -56,6 +56,23 @@ float FloatParameter::normalisedFromPlain(float p) const noexcept
     return p;
 }
 
+float FloatParameter::plainFromWritten(float written) const noexcept
+{
+    const float plain = plainFromNormalised(written);
+    if (normalisedFromPlain(plain) == written)
+        return plain;
+    // A switch writes its state as it stands, and trunc(x + 0.5) moves a negative
+    // whole number by one.
+    if (isSwitch(paramId) && std::trunc(written) == written)
+        return written + 0.0f;
+    // 49 x in single precision can land one step beside the value whose product with
+    // 1/49 gave x; one step always suffices for a value the writer produced.
+    for (const float neighbour : {std::nextafter(plain, HUGE_VALF), std::nextafter(plain, -HUGE_VALF)})
+        if (normalisedFromPlain(neighbour) == written)
+            return neighbour;
+    return plain;
+}
+
 int FloatParameter::liveSlot() const noexcept
 {
     const auto index = static_cast<unsigned int>(programIndex.load(std::memory_order_relaxed));

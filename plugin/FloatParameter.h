@@ -52,6 +52,10 @@ public:
     /** Converts a plain value back to the normalised range. */
     float normalisedFromPlain(float plain) const noexcept;
 
+    /** The plain value for a number read from a state chunk: the one that is written
+        back as the same number, where there is one, else plainFromNormalised. */
+    float plainFromWritten(float written) const noexcept;
+
     /** The live slot's plain value. */
     float livePlain() const noexcept;
 

@@ -40,9 +40,7 @@ Processor::Processor()
 
     // The built-in bank goes the way of a host's chunk, so it is read by the same rules.
     juce::MemoryBlock chunk;
-    if (auto bank = juce::XmlDocument::parse(
-            juce::String::fromUTF8(factoryBankXml, static_cast<int>(factoryBankXmlSize))))
-        statechunk::wrap(*bank, chunk);
+    statechunk::wrapText({factoryBankXml, factoryBankXmlSize}, chunk);
     setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
 

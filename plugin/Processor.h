@@ -18,7 +18,7 @@
     program changes, state chunks, preparation) may come from any other thread and
     is serialised by configLock, so that the engine always ends up configured from the
     values that are stored last; the engine hands each configuration over to the
-    audio thread itself. The audio thread never takes configLock. */
+    audio thread itself. processBlock never takes configLock. */
 class Processor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
 public:
@@ -72,6 +72,10 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    /** Reads a state chunk and applies it, as setStateInformation does; false, with
+        nothing changed, when the chunk is rejected. */
+    bool loadStateChunk(const void* data, int sizeInBytes);
+
     /** Engine steps with the arguments formed from the cached channel counts and the
         live plain values; callers hold configLock. */
     void applyRoutingStep();
@@ -93,10 +97,34 @@ public:
     /** The parameters in index order; owned by the juce::AudioProcessor base. */
     std::vector<FloatParameter*> params;
 
-    /** Serialises every configuring operation (see the class comment). */
+    /** Serialises every configuring operation (see the class comment).
+
+        Lock order: the framework's callback lock before configLock. The AAX wrapper
+        calls prepareToPlay, which takes configLock, while it holds the callback lock;
+        so no code takes the callback lock (suspendProcessing included) while it holds
+        configLock. SuspendedConfiguration is the one way to hold both. */
     juce::CriticalSection configLock;
 
 private:
+    /** Suspends processing (taking and releasing the callback lock), then holds
+        configLock; on leaving, releases configLock first, then resumes. The VST 2
+        wrapper outputs silence while suspended, so no block runs on a half-applied
+        program. */
+    class SuspendedConfiguration
+    {
+    public:
+        explicit SuspendedConfiguration(Processor& processorToSuspend);
+        ~SuspendedConfiguration();
+
+    private:
+        Processor& processor;
+        JUCE_DECLARE_NON_COPYABLE(SuspendedConfiguration)
+    };
+
+    /** Points every parameter at the slot and applies it to the engine; callers hold
+        configLock. */
+    void applyProgram(int index);
+
     /** The last rate accepted by prepareToPlay; 0 until a usable one arrives. */
     double lastGoodSampleRate = 0.0;
 

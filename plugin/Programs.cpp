@@ -2,6 +2,8 @@
 // change points all of them at another slot and applies it to the engine.
 #include "plugin/Processor.h"
 
+#include "plugin/ProgramName.h"
+
 namespace
 {
 bool isProgramIndex(int index) noexcept
@@ -20,28 +22,37 @@ int Processor::getCurrentProgram()
     return currentProgram.load(std::memory_order_relaxed);
 }
 
+Processor::SuspendedConfiguration::SuspendedConfiguration(Processor& processorToSuspend)
+    : processor(processorToSuspend)
+{
+    processor.suspendProcessing(true);
+    processor.configLock.enter();
+}
+
+Processor::SuspendedConfiguration::~SuspendedConfiguration()
+{
+    processor.configLock.exit();
+    processor.suspendProcessing(false);
+}
+
 void Processor::setCurrentProgram(int index)
 {
     if (!isProgramIndex(index))
         return;
+    const SuspendedConfiguration configuring(*this);
+    applyProgram(index);
+}
 
-    // The VST 2 wrapper outputs silence while suspended, so no block runs on a half
-    // applied program. Taking the callback lock here, even under configLock (from
-    // setStateInformation), cannot deadlock: its other holder, the audio thread,
-    // never waits for configLock.
-    suspendProcessing(true);
-    {
-        const juce::ScopedLock lock(configLock);
-        for (auto* parameter : params)
-            parameter->programIndex.store(index, std::memory_order_relaxed);
-        currentProgram.store(index, std::memory_order_relaxed);
+void Processor::applyProgram(int index)
+{
+    for (auto* parameter : params)
+        parameter->programIndex.store(index, std::memory_order_relaxed);
+    currentProgram.store(index, std::memory_order_relaxed);
 
-        applyRoutingStep();
-        applyModelStep();
-        applyPotState();
-        applyInputGain(params[inputGain]->getValue());
-    }
-    suspendProcessing(false);
+    applyRoutingStep();
+    applyModelStep();
+    applyPotState();
+    applyInputGain(params[inputGain]->getValue());
 }
 
 const juce::String Processor::getProgramName(int index)
@@ -56,6 +67,7 @@ void Processor::changeProgramName(int index, const juce::String& newName)
 {
     if (!isProgramIndex(index))
         return;
+    auto name = statechunk::sanitiseName(newName);
     const juce::ScopedLock lock(configLock);
-    programNames[static_cast<size_t>(index)] = newName;
+    programNames[static_cast<size_t>(index)] = std::move(name);
 }

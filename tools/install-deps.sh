@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     juce-modules-source juce-tools
-    libeigen3-dev fst-dev
+    libeigen3-dev fst-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev

@@ -94,4 +94,35 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
     for (auto* param : p.params)
         EXPECT_EQ(param->programIndex.load(), p.getCurrentProgram());
 }
+
+TEST(Concurrency, OneLockOrderWithAWrapperThatPreparesUnderTheCallbackLock)
+{
+    // The AAX wrapper prepares on the audio thread while it holds the callback lock.
+    // Reading state and switching programs must then never wait for the callback lock
+    // while holding configLock: that would deadlock here, and ThreadSanitizer reports
+    // the inverted order even when the threads miss each other.
+    Processor p;
+    vektest::prepare(p, 2, 2, 48000.0, 128);
+    juce::MemoryBlock chunk;
+    p.getStateInformation(chunk);
+    std::atomic<bool> running{true};
+
+    std::thread audio(
+        [&]
+        {
+            for (int block = 64; running; block = block == 64 ? 128 : 64)
+            {
+                const juce::ScopedLock lock(p.getCallbackLock());
+                p.prepareToPlay(48000.0, block);
+            }
+        });
+    for (int k = 0; k < 40; ++k)
+    {
+        p.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        p.setCurrentProgram(k % 4);
+    }
+    running = false;
+    audio.join();
+    EXPECT_FALSE(p.isSuspended());
+}
 } // namespace

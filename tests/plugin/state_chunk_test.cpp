@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "plugin/StateChunk.h"
-#include "plugin/XmlSubset.h"
+#include "plugin/StateDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +66,38 @@ TEST(StateChunk, DocumentAfterConstruction)
     EXPECT_TRUE(vektest::Snapshot(p) == before) << "loading the chunk back changes no slot";
 }
 
-TEST(StateChunk, InputGainSettlesAfterOneRoundTrip)
+TEST(StateChunk, InputGainComesBackExactly)
 {
-    for (float value : {0.1f, 0.3f, 0.33f, 0.7f, 0.9f, 0.123456f})
+    for (float value : {0.1f, 0.3f, 0.33f, 0.7f, 0.9f, 0.123456f, 1.53534107e-38f})
     {
         SCOPED_TRACE(value);
         Processor p;
         p.params[Processor::inputGain]->setValue(value);
         const float set = p.params[Processor::inputGain]->getValue();
-        restore(p, save(p));
-        const float once = p.params[Processor::inputGain]->getValue();
-        EXPECT_LE(std::abs(once - set), std::nextafter(set, 2.0f) - set);
-        restore(p, save(p));
-        EXPECT_EQ(p.params[Processor::inputGain]->getValue(), once);
+        const auto written = save(p);
+        restore(p, written);
+        EXPECT_EQ(p.params[Processor::inputGain]->getValue(), set);
+        EXPECT_EQ(save(p), written);
     }
+}
+
+TEST(StateChunk, WrittenValuesReadBackToThemselves)
+{
+    // Every plain value a host's normalised value can give, written and read back,
+    // must be written as the same number again; 49 x in single precision misses by
+    // one step for about one value in fourteen, and trunc(x + 0.5) moves negative
+    // switch states.
+    Processor p;
+    juce::Random random(7);
+    for (auto* parameter : p.params)
+        for (int k = 0; k < 20000; ++k)
+        {
+            const float host = k < 10000 ? static_cast<float>(k) / 9999.0f : (random.nextFloat() - 0.5f) * 1.0e4f;
+            const float written = parameter->normalisedFromPlain(parameter->plainFromNormalised(host));
+            const float read = parameter->plainFromWritten(written);
+            ASSERT_EQ(parameter->normalisedFromPlain(read), written)
+                << parameter->paramName << " from " << host;
+        }
 }
 
 TEST(StateChunk, SavedStateRestoresEverythingInAFreshInstance)
@@ -106,6 +124,11 @@ struct ReadCase
     std::vector<std::tuple<int, int, float>> values; // slot, parameter, plain
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class StateReading : public testing::TestWithParam<ReadCase>
 {
 };
@@ -125,6 +148,17 @@ TEST_P(StateReading, FollowsTheRules)
 }
 
 const char* const a = R"(<program programname="A" p1="0.25"/>)";
+
+/** A root with cprog 1 holding elements nested to the given depth, the root counted. */
+std::string nested(int depth)
+{
+    std::string s = "<Vek cprog=\"1\">";
+    for (int i = 1; i < depth; ++i)
+        s += "<a>";
+    for (int i = 1; i < depth; ++i)
+        s += "</a>";
+    return s + "</Vek>";
+}
 const char* const b = R"(<program programname="B" p1="0.5"/>)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, "1 Default"}},
                  {}},
         ReadCase{"a leading XML declaration",
-                 "  <?xml version=\"1.0\" encoding=\"UTF-8\"?> " + document(a, R"(cprog="1")"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + document(a, R"(cprog="1")"),
                  1,
                  {{0, "A"}},
                  {}},
@@ -203,22 +237,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, "A"}},
                  {}},
         ReadCase{"escaped names",
-                 document(R"(<program programname="&lt;x&gt; &amp; &#65;"/>)"),
+                 document(R"(<program programname="&lt;x&gt; &amp; &quot;&apos; &#65;&#x42;&#233;"/>)"),
                  0,
-                 {{0, "<x> & A"}},
+                 {{0, "<x> & \"' AB\xc3\xa9"}},
                  {}},
+        ReadCase{"references XML does not allow, as older chunks hold them",
+                 document(R"(<program programname="a&#1;b&#55296;c&#xdfff;&#65535;&#0;&#99999999999;"/>)"
+                          R"(<program programname="B" p1="&#xD800;"/>)"),
+                 0,
+                 {{0, "a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, {1, "B"}},
+                 {{1, 1, 0.0f}}},
+        ReadCase{"control characters in a name",
+                 document("<program programname=\"tab\tline&#10;del\x7f\xc2\x85\"/>"),
+                 0,
+                 // a literal tab is a blank in an attribute value, as XML normalises it
+                 {{0, "tab line\xef\xbf\xbd" "del\xef\xbf\xbd\xef\xbf\xbd"}},
+                 {}},
+        ReadCase{"a processing instruction and text before programs",
+                 "<Vek cprog=\"1\"><?x?>text<programs>" + std::string(a) + "</programs></Vek>",
+                 1,
+                 {{0, "1 Default"}},
+                 {}},
+        ReadCase{"a CDATA section before programs",
+                 "<Vek cprog=\"1\"><![CDATA[]]><programs>" + std::string(a) + "</programs></Vek>",
+                 1,
+                 {{0, "1 Default"}},
+                 {}},
+        ReadCase{"blanks, comments and references to blanks before programs",
+                 "<Vek cprog=\"1\"> \n\t<!-- c -->&#32;<?pi?><programs>" + std::string(a) + "</programs></Vek>",
+                 1,
+                 {{0, "A"}},
+                 {}},
+        ReadCase{"a negative switch state reads as itself",
+                 document(R"(<program programname="A" p0="-3" p5="-0.7"/>)"),
+                 0,
+                 {},
+                 {{0, 0, -3.0f}, {0, 5, 0.0f}}},
         ReadCase{"nesting up to the bound",
-                 "<Vek cprog=\"1\">" +
-                     []
-                     {
-                         std::string s;
-                         for (int i = 0; i < 200; ++i)
-                             s += "<a>";
-                         for (int i = 0; i < 200; ++i)
-                             s += "</a>";
-                         return s;
-                     }() +
-                     "</Vek>",
+                 nested(statechunk::maximumDepth),
                  1,
                  {{0, "1 Default"}},
                  {}}),
@@ -258,9 +314,6 @@ TEST(StateChunk, RejectedChunksChangeNothing)
         const auto chunk = vektest::wrap(text);
         return std::string(static_cast<const char*>(chunk.getData()), chunk.getSize());
     };
-    std::string deep = "<Vek cprog=\"1\">";
-    for (int i = 0; i < statechunk::maximumMarkupOpenings; ++i)
-        deep += "<a>";
     std::string otherMagic(goodBytes, good.getSize());
     otherMagic[0] = 'X';
 
@@ -276,18 +329,36 @@ TEST(StateChunk, RejectedChunksChangeNothing)
         {"not XML", wrapped("hello")},
         {"unclosed root", wrapped("<Vek cprog=\"1\"><programs>")},
         {"another root", wrapped("<Bank cprog=\"1\"/>")},
-        {"a document type declaration", wrapped("<!DOCTYPE Vek [<!ENTITY a \"b\">]><Vek cprog=\"1\"/>")},
-        {"nesting beyond the bound", wrapped(deep)},
+        {"a leading blank before the XML declaration",
+         wrapped(" <?xml version=\"1.0\"?><Vek cprog=\"1\"/>")},
+        {"a document type declaration", wrapped("<!DOCTYPE Vek><Vek cprog=\"1\"/>")},
+        {"an entity declaration", wrapped("<!DOCTYPE Vek [<!ENTITY a \"b\">]><Vek cprog=\"1\">&a;</Vek>")},
+        {"an undeclared entity", wrapped("<Vek cprog=\"1\">&nbsp;</Vek>")},
+        {"a bare ampersand", wrapped("<Vek cprog=\"1\">S&<p/></Vek>")},
+        {"nesting beyond the bound", wrapped(nested(statechunk::maximumDepth + 1))},
+        {"a text beyond the size limit",
+         wrapped("<Vek cprog=\"1\">" + std::string(statechunk::maximumTextBytes, ' ') + "</Vek>")},
+        {"an end tag in other case", wrapped("<Vek cprog=\"1\"></vek>")},
+        {"two roots", wrapped("<Vek cprog=\"1\"/><Vek/>")},
+        {"an unquoted attribute", wrapped("<Vek cprog=1/>")},
+        {"a repeated attribute", wrapped("<Vek cprog=\"1\" cprog=\"2\"/>")},
+        {"'<' in a value", wrapped("<Vek cprog=\"1\" a=\"<\"/>")},
         {"invalid UTF-8",
          wrapped("<Vek cprog=\"1\"><programs><program programname=\"\xe7ra\"/></programs></Vek>")},
         {"UTF-8 cut off", wrapped("<Vek cprog=\"1\"/><!--\xe2\x82")},
+        {"a UTF-8 surrogate", wrapped("<Vek cprog=\"1\" a=\"\xed\xa0\x80\"/>")},
+        {"a literal control character", wrapped("<Vek cprog=\"1\" a=\"\x01\"/>")},
+        {"another declared encoding does not change the reading",
+         wrapped("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Vek cprog=\"1\" a=\"\xe9\"/>")},
         {"a hexadecimal reference cut off", wrapped("<Vek cprog=\"1\" a=\"&#x4")},
-        {"a reference beyond Unicode",
-         wrapped(document("<program programname=\"&#x110000;\"/>", "cprog=\"1\""))},
-        {"a processing instruction followed by text", wrapped("<Vek cprog=\"1\"><?x?>text</Vek>")},
+        {"a reference without its semicolon", wrapped("<Vek cprog=\"1\" a=\"&#1\"/>")},
         {"a second XML declaration",
          wrapped("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Vek cprog=\"1\"/>")},
-        {"a surrogate reference", wrapped(document("<program p1=\"&#xD800;\"/>", "cprog=\"1\""))},
+        {"'--' inside a comment", wrapped("<Vek cprog=\"1\"><!-- a -- b --></Vek>")},
+        {"an unterminated CDATA section", wrapped("<Vek cprog=\"1\"><![CDATA[x</Vek>")},
+        // It once hung the host: a comment that is not one, hiding a document after it.
+        {"a comment broken by '--' before a document",
+         wrapped("<!--<a><![CDATA[-- --><Vek cprog=\"1\"><?x?>text</Vek>]]></a>")},
     };
 
     Processor p;
@@ -299,7 +370,7 @@ TEST(StateChunk, RejectedChunksChangeNothing)
 
     for (const auto& [what, chunk] : cases)
     {
-        p.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
+        EXPECT_FALSE(p.loadStateChunk(chunk.data(), static_cast<int>(chunk.size()))) << what;
         EXPECT_TRUE(vektest::Snapshot(p) == before) << what;
         EXPECT_EQ(p.engine.DerivationCount(), derivations) << what;
     }
@@ -331,76 +402,13 @@ TEST(StateChunk, ProgramNumberReading)
         EXPECT_EQ(statechunk::readProgramNumber(text), expected) << '"' << text << '"';
 }
 
-TEST(StateChunk, Utf8Validation)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"plain", true},
-        {"\xc3\xa9", true},
-        {"\xe2\x82\xac", true},
-        {"\xf0\x9f\x8e\xb8", true},
-        {"\xe7ra", false},
-        {"\xc3", false},
-        {"\xc0\xaf", false},
-        {"\xed\xa0\x80", false},
-        {"\xf4\x90\x80\x80", false},
-        {"\xff", false},
-        {"\x80", false},
-        {"\xe2\x82", false},
-    };
-    for (const auto& [bytes, valid] : cases)
-        EXPECT_EQ(statechunk::isValidUtf8(bytes), valid) << testing::PrintToString(std::string(bytes));
-}
-
 TEST(StateChunk, ElementNamesFoldOnlyAsciiCase)
 {
     EXPECT_TRUE(statechunk::nameMatches("vEk", "Vek"));
     EXPECT_FALSE(statechunk::nameMatches("Ve", "Vek"));
     EXPECT_FALSE(statechunk::nameMatches("Veks", "Vek"));
-    EXPECT_FALSE(statechunk::nameMatches(juce::String(juce::CharPointer_UTF8("Ve\xe2\x84\xaa")), "Vek"))
+    EXPECT_FALSE(statechunk::nameMatches("Ve\xe2\x84\xaa", "Vek"))
         << "the Kelvin sign folds to k only under Unicode rules";
 }
 
 } // namespace
-
-TEST(XmlSubset, AcceptsPlainDocumentsAndRefusesTheRest)
-{
-    struct Case
-    {
-        const char* text;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"<Vek cprog=\"1\" version=\"1\"><programs><program programname=\"a&amp;b\" p0=\"1\"/></programs></Vek>", true},
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Vek>\n<!-- note --><programs/> </Vek>\n", true},
-        {"<VEK a='x &#65; &#x42; &LT;'>text &gt; more</VEK>", true},
-        {"<Vek></vek>", false},                         // end tag must match exactly
-        {"<Vek><programs></Vek>", false},               // unclosed child
-        {"<Vek>", false},                               // unclosed root
-        {"<Vek/><Vek/>", false},                        // two roots
-        {"<Vek a=\"1\"b=\"2\"/>", false},               // attributes need a blank between
-        {"<Vek a=1/>", false},                          // unquoted value
-        {"<Vek a=\"<\"/>", false},                      // '<' in a value
-        {"<Vek>&#x110000;</Vek>", false},               // beyond U+10FFFF
-        {"<Vek>&#xD800;</Vek>", false},                 // a surrogate
-        {"<Vek>&#0;</Vek>", false},                     // NUL
-        {"<Vek>&#x10F", false},                         // reference cut off by the end
-        {"<Vek>&nbsp;</Vek>", false},                   // entity without declaration
-        {"<Vek>S&<p/></Vek>", false},                   // bare ampersand
-        {"<!DOCTYPE v [<!ENTITY e \"x\">]><Vek/>", false},
-        {"<Vek><?pi x?>text</Vek>", false},             // processing instruction in content
-        {"<Vek><![CDATA[x<&]]></Vek>", true},
-        {"<Vek><![CDATA[x</Vek>", false},               // unterminated CDATA
-        {"<Vek><!-- a -- b --></Vek>", false},          // '--' inside a comment
-        {" <?xml version=\"1.0\"?><?xml?><Vek/>", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.accepted, statechunk::isWellFormedSubset(c.text, 512)) << c.text;
-
-    std::string deep;
-    for (int k = 0; k < 70; ++k)
-        deep += "<a>";
-    for (int k = 0; k < 70; ++k)
-        deep += "</a>";
-    EXPECT_TRUE(statechunk::isWellFormedSubset(deep, 70));
-    EXPECT_FALSE(statechunk::isWellFormedSubset(deep, 69));
-}
