@@ -15,14 +15,18 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-// state.range(0): 0 TS9, 1 TS808; range(1): oversampling setting 1..4; range(2): channels 1 (MM) or 2 (SS).
+// state.range(0): 0 TS9, 1 TS808; range(1): oversampling setting 1..4; range(2): channels 1 (MM) or 2 (SS);
+// range(3): 0 the instruction set the CPU reports, 1 the baseline routines.
 void BlockProcessing(benchmark::State& state)
 {
     const bool ts808 = state.range(0) == 1;
     const auto setting = static_cast<unsigned>(state.range(1));
     const int channels = static_cast<int>(state.range(2));
+    const bool baseline = state.range(3) == 1;
 
     auto engine = std::make_unique<ModelProcessor>();
+    if (baseline)
+        engine->UseInstructionSet(InstructionSet::Baseline);
     engine->SetRoutingAndOversampling(channels, channels, setting);
     engine->SetModelTS(ts808 ? 0 : 1);
     engine->SetStateTS(16, 16, 32);
@@ -62,7 +66,7 @@ void BlockProcessing(benchmark::State& state)
         benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x realtime"] = benchmark::Counter(samples / channels / rate, benchmark::Counter::kIsRate);
     state.SetLabel(std::string(ts808 ? "TS808" : "TS9") + " x" + std::to_string(1 << setting) +
-                   (channels == 2 ? " SS" : " MM"));
+                   (channels == 2 ? " SS" : " MM") + (baseline ? " baseline" : ""));
 }
 
 void PotentiometerChange(benchmark::State& state)
@@ -78,7 +82,7 @@ void PotentiometerChange(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BlockProcessing)
-    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}, {1, 2}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}, {1, 2}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3);
 BENCHMARK(PotentiometerChange)->Unit(benchmark::kMicrosecond);
