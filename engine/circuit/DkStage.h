@@ -83,6 +83,11 @@ public:
     T tol = T(4e-5);
     bool converged = false; // the last iteration met tol
 
+    /** A - I, derived in double precision: the state advances by its increment (below). */
+    Mat<Nx, Nx> AminusI = Mat<Nx, Nx>::Zero();
+    /** The part of x below its last digit: what rounding took from the increments. */
+    Vec<Nx> xLow = Vec<Nx>::Zero();
+
     /** The constant inputs' share of p, y and the next x (H, E and B times the supplies),
         folded once per derivation; zero in stages without constant inputs. */
     Vec<Nv> pConst = Vec<Nv>::Zero();
@@ -125,6 +130,14 @@ public:
         for (int pass = 0; pass < maxIter; ++pass)
             if (!NewtonPass())
                 break;
+    }
+
+    /** The state after a change of rate: the capacitor histories follow the companion
+        conductances, which scale with it. */
+    void RescaleState(T ratio) noexcept
+    {
+        x *= ratio;
+        xLow *= ratio;
     }
 
     /** Readies an iteration from a first-order prediction of the solution: the last one moved
@@ -245,17 +258,25 @@ public:
     static constexpr double robustTol = 1e-10;
     static constexpr int robustMaxIter = 200;
 
-    /** y = D x + E u + F i, then x <- A x + B u + C i, the constant inputs' share folded. */
+    /** y = D x + E u + F i, then x <- A x + B u + C i, the constant inputs' share folded.
+
+        The state advances as x + dx, dx = (A - I) x + B u + C i, with the rounding error of
+        that sum kept in xLow and added to the next increment (TwoSum). Near a slow pole dx
+        falls below x's last digit long before x reaches rest; without the carry the state,
+        and with it the output, would stay parked off its rest value. */
     VEK_INLINE void UpdateOutputAndState() noexcept
     {
         const auto ua = u.template head<Na>();
         y = D.lazyProduct(x) + E.template leftCols<Na>().lazyProduct(ua) + F.lazyProduct(i);
-        xNext = A.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
+        Vec<Nx> dx = xLow + AminusI.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
         if constexpr (Nc > 0)
         {
             y += yConst;
-            xNext += xConst;
+            dx += xConst;
         }
+        xNext = x + dx;
+        const Vec<Nx> dxKept = xNext - x;
+        xLow = (x - (xNext - dxKept)) + (dx - dxKept);
         x = xNext;
     }
 
@@ -318,6 +339,7 @@ public:
         for (int k = 0; k < Nx; ++k)
             stateLimit(k) = static_cast<T>(0.5 * capGain(k, k) * physicalLimitVolts);
         A = (capGain * Vx + capOffset).template cast<T>();
+        AminusI = (capGain * Vx + capOffset - Dyn::Identity(Nx, Nx)).template cast<T>();
         B = (capGain * Vu).template cast<T>();
         C = (capGain * Vn).template cast<T>();
 

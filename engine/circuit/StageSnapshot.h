@@ -22,6 +22,7 @@ struct StageCoefficients
     decltype(Stage::G) G = decltype(Stage::G)::Zero();
     decltype(Stage::H) H = decltype(Stage::H)::Zero();
     decltype(Stage::K) K = decltype(Stage::K)::Zero();
+    decltype(Stage::AminusI) AminusI = decltype(Stage::AminusI)::Zero();
     decltype(Stage::pConst) pConst = decltype(Stage::pConst)::Zero();
     decltype(Stage::yConst) yConst = decltype(Stage::yConst)::Zero();
     decltype(Stage::xConst) xConst = decltype(Stage::xConst)::Zero();
@@ -30,13 +31,13 @@ struct StageCoefficients
     void Capture(const Stage& s) noexcept
     {
         A = s.A, B = s.B, C = s.C, D = s.D, E = s.E, F = s.F, G = s.G, H = s.H, K = s.K;
-        pConst = s.pConst, yConst = s.yConst, xConst = s.xConst, stateLimit = s.stateLimit;
+        AminusI = s.AminusI, pConst = s.pConst, yConst = s.yConst, xConst = s.xConst, stateLimit = s.stateLimit;
     }
 
     void ApplyTo(Stage& s) const noexcept
     {
         s.A = A, s.B = B, s.C = C, s.D = D, s.E = E, s.F = F, s.G = G, s.H = H, s.K = K;
-        s.pConst = pConst, s.yConst = yConst, s.xConst = xConst, s.stateLimit = stateLimit;
+        s.AminusI = AminusI, s.pConst = pConst, s.yConst = yConst, s.xConst = xConst, s.stateLimit = stateLimit;
     }
 };
 
@@ -46,6 +47,7 @@ template <class Stage>
 struct StageState
 {
     decltype(Stage::x) x = decltype(Stage::x)::Zero();
+    decltype(Stage::xLow) xLow = decltype(Stage::xLow)::Zero();
     decltype(Stage::v) v = decltype(Stage::v)::Zero();
     decltype(Stage::i) i = decltype(Stage::i)::Zero();
     decltype(Stage::y) y = decltype(Stage::y)::Zero();
@@ -55,11 +57,18 @@ struct StageState
 
     void Capture(const Stage& s) noexcept
     {
-        x = s.x, v = s.v, i = s.i, y = s.y, u = s.u, J = s.J, pLast = s.pLast;
+        x = s.x, xLow = s.xLow, v = s.v, i = s.i, y = s.y, u = s.u, J = s.J, pLast = s.pLast;
     }
     void ApplyTo(Stage& s) const noexcept
     {
-        s.x = x, s.v = v, s.i = i, s.y = y, s.u = u, s.J = J, s.pLast = pLast;
+        s.x = x, s.xLow = xLow, s.v = v, s.i = i, s.y = y, s.u = u, s.J = J, s.pLast = pLast;
+    }
+
+    /** Capacitor histories follow the companion conductances, which scale with the rate. */
+    void Rescale(float ratio) noexcept
+    {
+        x *= ratio;
+        xLow *= ratio;
     }
 
     /** The state a stage is made with: all zero but its constant inputs. */

@@ -162,8 +162,8 @@ bool ModelProcessor::ApplyRate(double rate) noexcept
     pending.ts808Input.Capture(ts808InputDesign);
     pending.ts808Body.Capture(ts808BodyDesign);
 
-    pending.settledInput.x *= ratio;
-    pending.settledBody.x *= ratio;
+    pending.settledInput.Rescale(ratio);
+    pending.settledBody.Rescale(ratio);
     if (firstRealRate)
     {
         pending.settledInput = settledInput;
@@ -189,8 +189,8 @@ void ModelProcessor::Settle(const Ts808Input& inputAtRate, const Ts808Body& body
         SolveChain(input, body);
 
     const float ratio = static_cast<float>(inputAtRate.sampleRate / settleRate);
-    input.x *= ratio;
-    body.x *= ratio;
+    input.RescaleState(ratio);
+    body.RescaleState(ratio);
     StageCoefficients<Ts808Input> inputCoefficients;
     StageCoefficients<Ts808Body> bodyCoefficients;
     inputCoefficients.Capture(inputAtRate);
@@ -290,8 +290,8 @@ void ModelProcessor::PullConfiguration() noexcept
         body.modded = c.modded;
         if (ratio != 1.0f) // exact either way; most configurations keep the rate
         {
-            input.x *= ratio;
-            body.x *= ratio;
+            input.RescaleState(ratio);
+            body.RescaleState(ratio);
         }
         if (c.settledCount != appliedSettles)
         {
