@@ -8,6 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libeigen3-dev fst-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    ngspice
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
