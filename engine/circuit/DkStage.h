@@ -268,7 +268,8 @@ public:
     {
         const auto ua = u.template head<Na>();
         y = D.lazyProduct(x) + E.template leftCols<Na>().lazyProduct(ua) + F.lazyProduct(i);
-        Vec<Nx> dx = xLow + AminusI.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
+        Vec<Nx> dx =
+            xLow + AminusI.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
         if constexpr (Nc > 0)
         {
             y += yConst;

@@ -31,13 +31,15 @@ struct StageCoefficients
     void Capture(const Stage& s) noexcept
     {
         A = s.A, B = s.B, C = s.C, D = s.D, E = s.E, F = s.F, G = s.G, H = s.H, K = s.K;
-        AminusI = s.AminusI, pConst = s.pConst, yConst = s.yConst, xConst = s.xConst, stateLimit = s.stateLimit;
+        AminusI = s.AminusI, pConst = s.pConst, yConst = s.yConst, xConst = s.xConst,
+        stateLimit = s.stateLimit;
     }
 
     void ApplyTo(Stage& s) const noexcept
     {
         s.A = A, s.B = B, s.C = C, s.D = D, s.E = E, s.F = F, s.G = G, s.H = H, s.K = K;
-        s.AminusI = AminusI, s.pConst = pConst, s.yConst = yConst, s.xConst = xConst, s.stateLimit = stateLimit;
+        s.AminusI = AminusI, s.pConst = pConst, s.yConst = yConst, s.xConst = xConst,
+        s.stateLimit = stateLimit;
     }
 };
 

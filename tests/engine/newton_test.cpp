@@ -127,10 +127,13 @@ TEST(Newton, OutputUsesTheStateBeforeItsUpdate)
     const Eigen::Matrix<float, 5, 1> before = s.x;
     s.Solve();
     const Eigen::Matrix<float, 1, 1> y = s.D * before + s.E * s.u + s.F * s.i;
-    const Eigen::Matrix<float, 5, 1> next = s.A * before + s.B * s.u + s.C * s.i;
+    // In double: the state advances by its increment, with what rounding took kept in xLow.
+    const Eigen::Matrix<double, 5, 1> next = s.A.cast<double>() * before.cast<double>() +
+                                             s.B.cast<double>() * s.u.cast<double>() +
+                                             s.C.cast<double>() * s.i.cast<double>();
     EXPECT_FLOAT_EQ(y(0), s.y(0));
     for (int k = 0; k < 5; ++k)
-        EXPECT_FLOAT_EQ(next(k), s.x(k));
+        EXPECT_NEAR(next(k), static_cast<double>(s.x(k)) + s.xLow(k), 1e-6 * std::abs(next(k)) + 1e-12) << k;
 }
 
 TEST(Newton, PerSampleSolveDoesNotAllocate)

@@ -78,9 +78,9 @@ const Signal signals[] = {
     {"step +10 V", 0.0, 10.0, 0.03, 4e-4},    {"step -10 V", 0.0, -10.0, 0.03, 4e-4},
 };
 
-// The TS808 chain's bound, for its input stage and its output alike: what a solve that
-// converges allows, ten times the largest error of its cases that converge.
-constexpr double ts808Bound = 0.02;
+// The TS808 chain's bound, for its input stage and its output alike: measured up to 2.1e-3
+// (the chain after the -10 V step), 5.8e-4 for the input stage.
+constexpr double ts808Bound = 5e-3;
 
 /** The samples exactly as the engine receives them (single precision). */
 std::vector<float> Samples(const Signal& s)
