@@ -59,18 +59,26 @@ VEK_INLINE void SolveChain(Stages&... stages) noexcept
     Forward(stages...);
 }
 
-/** SolveChain for two independent chains (two channels) at once. */
+/** SolveChain for two independent chains (two channels) at once. Written out over the stage
+    indices rather than through std::apply, whose lambdas the compiler may keep out of line and
+    so out of the AVX2 routines. */
+template <class... Stages, std::size_t... k>
+VEK_INLINE void SolveChainPair(std::tuple<Stages...>& a, std::tuple<Stages...>& b,
+                               std::index_sequence<k...>) noexcept
+{
+    (std::get<k>(a).Predict(), ...);
+    (std::get<k>(b).Predict(), ...);
+    SolveNonlinearTogether(std::get<k>(a)..., std::get<k>(b)...);
+    (std::get<k>(a).UpdateOutputAndState(), ...);
+    (std::get<k>(b).UpdateOutputAndState(), ...);
+    Forward(std::get<k>(a)...);
+    Forward(std::get<k>(b)...);
+}
+
 template <class... Stages>
 VEK_INLINE void SolveChainPair(std::tuple<Stages...>& a, std::tuple<Stages...>& b) noexcept
 {
-    std::apply([](auto&... s) { (s.Predict(), ...); }, a);
-    std::apply([](auto&... s) { (s.Predict(), ...); }, b);
-    std::apply(
-        [&b](auto&... sa) { std::apply([&](auto&... sb) { SolveNonlinearTogether(sa..., sb...); }, b); }, a);
-    std::apply([](auto&... s) { (s.UpdateOutputAndState(), ...); }, a);
-    std::apply([](auto&... s) { (s.UpdateOutputAndState(), ...); }, b);
-    std::apply([](auto&... s) { Forward(s...); }, a);
-    std::apply([](auto&... s) { Forward(s...); }, b);
+    SolveChainPair(a, b, std::index_sequence_for<Stages...>{});
 }
 
 /** One audio channel of one circuit chain: its stages in signal order, and an interpolator and
@@ -114,7 +122,13 @@ public:
     VEK_INLINE void Solve_opt(I2T<n>) noexcept
     {
         static_assert(n == lastStage, "the tag names the chain's last stage");
-        std::apply([](auto&... s) { SolveChain(s...); }, stages);
+        SolveAll(std::index_sequence_for<Stages...>{});
+    }
+
+    template <std::size_t... k>
+    VEK_INLINE void SolveAll(std::index_sequence<k...>) noexcept
+    {
+        SolveChain(std::get<k>(stages)...);
     }
 
     void ProcessX2(float& s) noexcept { ProcessX<2>(s); }

@@ -260,24 +260,28 @@ public:
 
     /** y = D x + E u + F i, then x <- A x + B u + C i, the constant inputs' share folded.
 
-        The state advances as x + dx, dx = (A - I) x + B u + C i, with the rounding error of
-        that sum kept in xLow and added to the next increment (TwoSum). Near a slow pole dx
-        falls below x's last digit long before x reaches rest; without the carry the state,
-        and with it the output, would stay parked off its rest value. */
+        A stage fed by constant inputs rests at a bias point away from zero. There the state
+        advances as x + dx, dx = (A - I) x + B u + C i, with the rounding error of that sum kept
+        in xLow and added to the next increment (TwoSum): near a slow pole dx falls below x's
+        last digit long before x reaches rest, and without the carry the state, and with it the
+        output, would stay parked off its rest value. Stages that rest at zero need no carry. */
     VEK_INLINE void UpdateOutputAndState() noexcept
     {
         const auto ua = u.template head<Na>();
         y = D.lazyProduct(x) + E.template leftCols<Na>().lazyProduct(ua) + F.lazyProduct(i);
-        Vec<Nx> dx =
-            xLow + AminusI.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) + C.lazyProduct(i);
         if constexpr (Nc > 0)
         {
             y += yConst;
-            dx += xConst;
+            const Vec<Nx> dx = xLow + AminusI.lazyProduct(x) + B.template leftCols<Na>().lazyProduct(ua) +
+                               C.lazyProduct(i) + xConst;
+            xNext = x + dx;
+            const Vec<Nx> dxKept = xNext - x;
+            xLow = (x - (xNext - dxKept)) + (dx - dxKept);
         }
-        xNext = x + dx;
-        const Vec<Nx> dxKept = xNext - x;
-        xLow = (x - (xNext - dxKept)) + (dx - dxKept);
+        else
+        {
+            xNext = A.lazyProduct(x) + B.lazyProduct(u) + C.lazyProduct(i);
+        }
         x = xNext;
     }
 
