@@ -83,7 +83,8 @@ public:
     T tol = T(4e-5);
     bool converged = false; // the last iteration met tol
 
-    /** A - I, derived in double precision: the state advances by its increment (below). */
+    /** A - I, derived in double precision: in stages with constant inputs the state advances
+        by its increment (UpdateOutputAndState). */
     Mat<Nx, Nx> AminusI = Mat<Nx, Nx>::Zero();
     /** The part of x below its last digit: what rounding took from the increments. */
     Vec<Nx> xLow = Vec<Nx>::Zero();
@@ -111,7 +112,7 @@ public:
             p += pConst;
     }
 
-    /** Solves v = p + K i(v): the Newton iteration from the last sample's v, and where that
+    /** Solves v = p + K i(v): the Newton iteration from a predicted start, and where that
         fails (no convergence within maxIter, a NaN, or a junction the circuit cannot reach)
         the sample again from p by the fallback. */
     VEK_INLINE void SolveNonlinear() noexcept
