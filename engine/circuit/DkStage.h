@@ -99,8 +99,8 @@ public:
     Vec<Nx> stateLimit = Vec<Nx>::Zero();
 
     /** Newton passes and fallback solves so far (diagnostics; the audio path only counts). */
-    std::uint32_t passes = 0;
-    std::uint32_t fallbacks = 0;
+    std::uint64_t passes = 0;
+    std::uint64_t fallbacks = 0;
 
     // ---- Per-sample solve ----
 
@@ -183,9 +183,11 @@ public:
     /** The fallback: v = p + K i(v) solved again from the prediction p, in double precision.
         Each pass takes the Newton step, shortens forward junction steps as circuit simulators
         do (pnjlim), and backtracks until |r| falls (Armijo), retrying with the plain Newton step
-        when the limited one does not descend. |r| then falls at every pass, and since the
-        devices are monotone and the network passive, -J stays regular, so the passes reach the
-        root from any finite start. i and Jd are those at the solution. */
+        when the limited one does not descend. |r| falls at every pass, and since the devices are
+        monotone and the network passive, -J stays regular, so for any finite start within the
+        physical limit the passes reach the root; beyond it they end, finite, when no step
+        descends or the passes run out, and the range check resets the channel. i and Jd are
+        those at the last iterate. */
     [[gnu::noinline, gnu::cold]] void SolveRobust() noexcept
     {
         ++fallbacks;
@@ -232,7 +234,8 @@ public:
             const VecD<Nv> step = -LinearStep<double, Nv>(slope, rd);
             VecD<Nv> limited = vd + step;
             derived().LimitJunctions(vd, limited);
-            if (!descend(limited - vd) && !descend(step))
+            const VecD<Nv> limitedStep = limited - vd;
+            if (!descend(limitedStep) && (limitedStep == step || !descend(step)))
                 break; // |r| is as small as double precision lets it be
         }
 

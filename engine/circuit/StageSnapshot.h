@@ -85,7 +85,8 @@ struct StageState
 template <class Stage>
 bool IsStateFinite(const Stage& s) noexcept
 {
-    return s.x.allFinite() && s.v.allFinite() && s.i.allFinite() && s.y.allFinite() && s.u.allFinite();
+    return s.x.allFinite() && s.xLow.allFinite() && s.v.allFinite() && s.i.allFinite() && s.y.allFinite() &&
+           s.u.allFinite() && s.J.allFinite() && s.pLast.allFinite();
 }
 
 } // namespace vek

@@ -1,5 +1,14 @@
 #pragma once
 
+#if defined(__x86_64__) || defined(__i386__)
+#define VEK_X86 1
+/** Compiles a routine for AVX2 with FMA (only ever run where the CPU has both). */
+#define VEK_TARGET_AVX2_FMA [[gnu::target("avx2,fma")]]
+#else
+#define VEK_X86 0
+#define VEK_TARGET_AVX2_FMA
+#endif
+
 namespace vek
 {
 
@@ -11,12 +20,16 @@ enum class InstructionSet : unsigned char
     Avx2Fma,
 };
 
-/** What this CPU runs best: asked once, when an engine is built. */
+/** What this CPU runs best: asked once, when an engine is constructed. */
 inline InstructionSet DetectInstructionSet() noexcept
 {
+#if VEK_X86
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? InstructionSet::Avx2Fma
                                                                            : InstructionSet::Baseline;
+#else
+    return InstructionSet::Baseline;
+#endif
 }
 
 } // namespace vek

@@ -103,7 +103,7 @@ private:
     }
 
     template <unsigned L, Routing routing>
-    [[gnu::target("avx2,fma")]] void RunAvx2(juce::AudioSampleBuffer& buffer) noexcept
+    VEK_TARGET_AVX2_FMA void RunAvx2(juce::AudioSampleBuffer& buffer) noexcept
     {
         RunBlock<L, routing>(buffer);
     }

@@ -65,7 +65,8 @@ ModelProcessor::ModelProcessor()
 void ModelProcessor::UseInstructionSet(InstructionSet set) noexcept
 {
     const std::lock_guard<std::mutex> lock(writerLock);
-    pending.instructionSet = set;
+    // Never routines this CPU cannot run.
+    pending.instructionSet = set == InstructionSet::Avx2Fma ? DetectInstructionSet() : set;
     Publish();
 }
 
@@ -93,9 +94,9 @@ void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned
 
 void ModelProcessor::SetBaseSamplerate(double rate) noexcept
 {
-    // A rate that is not a positive number (or whose stage rate overflows single precision)
-    // cannot be derived for, and would scale the kept states and the rest snapshot by 0 or NaN.
-    if (!(rate > 0.0) || !std::isfinite(static_cast<float>(StageRateFor(rate, 4))))
+    // A rate below 1 Hz or not a number (or one whose stage rate overflows single precision)
+    // is no audio rate: it would scale the kept states and the rest snapshot by 0 or NaN.
+    if (!(rate >= 1.0) || !std::isfinite(static_cast<float>(StageRateFor(rate, 4))))
         return;
     const std::lock_guard<std::mutex> lock(writerLock);
     ApplyRate(rate);

@@ -43,8 +43,9 @@ public:
     void SetModelTS(int modded) noexcept;
     void SetInputGain(float value) noexcept;
 
-    /** The block routines run with the instruction set the CPU reported when the engine was
-        built; this chooses the other (tests compare the two). Avx2Fma needs a CPU that has it. */
+    /** The block routines run with the instruction set the CPU reported when this engine was
+        constructed; this chooses the other (tests compare the two). Avx2Fma falls back to the
+        baseline on a CPU without it. */
     void UseInstructionSet(InstructionSet set) noexcept;
     InstructionSet CurrentInstructionSet() noexcept;
 

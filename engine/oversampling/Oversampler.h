@@ -144,7 +144,8 @@ private:
     static constexpr std::uint16_t initialPhaseIndex = tableRows - 1;
 
     /** One table row against the ring, in eight interleaved partial sums: a fixed order of
-        additions that any vector width can keep, so the result does not depend on it. */
+        additions that any vector width can keep, so the result does not depend on it (only the
+        AVX2 routines' fused multiply-adds round differently). */
     VEK_INLINE float Dot(std::uint16_t row) const noexcept
     {
         constexpr unsigned lanes = 8;

@@ -255,7 +255,7 @@ TEST(ModelProcessor, StatesBeyondTheCircuitResetTheChannel)
     }
 }
 
-TEST(ModelProcessor, RatesThatAreNotPositiveNumbersAreIgnored)
+TEST(ModelProcessor, RatesThatAreNoAudioRatesAreIgnored)
 {
     auto engine = Engine();
     engine->SetRoutingAndOversampling(1, 1, 2);
@@ -263,7 +263,8 @@ TEST(ModelProcessor, RatesThatAreNotPositiveNumbersAreIgnored)
     engine->SetStateTS(16, 16, 16);
     engine->SetBaseSamplerate(48000.0);
     const unsigned long derivations = engine->DerivationCount();
-    for (const double rate : {0.0, -48000.0, double(NAN), double(INFINITY), -double(INFINITY), 1e300})
+    for (const double rate :
+         {0.0, -48000.0, 1e-42, 0.5, double(NAN), double(INFINITY), -double(INFINITY), 1e300})
     {
         engine->SetBaseSamplerate(rate);
         EXPECT_EQ(48000.0, engine->baseSampleRate) << rate;
