@@ -322,23 +322,21 @@ public:
         constexpr int n = N - 1;
         using Square = Eigen::Matrix<double, n, n>;
 
-        // Ground row and column dropped: node 0 is the reference.
+        // Ground row and column dropped: node 0 is the reference. The responses of every
+        // variable to the capacitor histories, the sources and the device currents, solved
+        // together from one factorisation, with a zero row for node 0 in front.
+        constexpr int Nr = Nx + Nu + Ni;
         const Square reduced = S.template bottomRightCorner<n, n>();
         const Eigen::PartialPivLU<Square> lu(reduced);
-        const Square inverse = lu.inverse();
-
-        // Responses of every variable, with a zero row for node 0 in front.
-        const auto respond = [&](const auto& incidence)
-        {
-            constexpr int cols = std::decay_t<decltype(incidence)>::ColsAtCompileTime;
-            MatD<N, cols> response;
-            response.row(0).setZero();
-            response.template bottomRows<n>().noalias() = inverse * incidence.template bottomRows<n>();
-            return response;
-        };
-        const MatD<N, Nx> Xx = respond(capIncidence);
-        const MatD<N, Nu> Xu = respond(inputIncidence);
-        const MatD<N, Ni> Xn = respond(currentIncidence);
+        Eigen::Matrix<double, n, Nr> incidence;
+        incidence << capIncidence.template bottomRows<n>(), inputIncidence.template bottomRows<n>(),
+            currentIncidence.template bottomRows<n>();
+        MatD<N, Nr> X;
+        X.row(0).setZero();
+        X.template bottomRows<n>() = lu.solve(incidence);
+        const MatD<N, Nx> Xx = X.template leftCols<Nx>();
+        const MatD<N, Nu> Xu = X.template middleCols<Nu>(Nx);
+        const MatD<N, Ni> Xn = X.template rightCols<Ni>();
 
         // Row of a pair's voltage in the responses X, and those rows for a list of pairs.
         const auto pairRow = [](const auto& X, const NodePair& pair) { return X.row(pair.positive) - X.row(pair.negative); };
