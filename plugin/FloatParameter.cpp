@@ -99,28 +99,8 @@ void FloatParameter::setValue(float x)
     if (!(plain < stored || plain > stored))
         return;
     slot.store(plain);
-
-    switch (paramId)
-    {
-        case Processor::vekOn:
-        case Processor::processing:
-        case Processor::quality:
-            owner->applyEngineSteps({true, true, true, false});
-            break;
-        case Processor::tsDrive:
-        case Processor::tsTone:
-        case Processor::tsLevel:
-            owner->applyEngineSteps({false, false, true, false});
-            break;
-        case Processor::inputGain:
-            owner->applyInputGain(x);
-            break;
-        case Processor::tsModel:
-            owner->applyEngineSteps({false, true, true, false});
-            break;
-        default:
-            break;
-    }
+    // The engine reads every live value at the start of the next block.
+    owner->engine.SettingsChanged();
 }
 
 float FloatParameter::getDefaultValue() const

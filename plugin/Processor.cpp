@@ -28,6 +28,7 @@ const ParameterSpec parameterSpecs[Processor::numParameters] = {
 Processor::Processor()
 {
     setLatencySamples(latencySamples);
+    engine.ReadSettingsFrom(&liveSettings);
 
     params.resize(numParameters, nullptr);
     for (int i = 0; i < numParameters; ++i)
@@ -51,57 +52,26 @@ const juce::String Processor::getName() const
     return "Vek 1.1";
 }
 
-void Processor::applyEngineSteps(EngineSteps steps) noexcept
+vek::EngineSettings Processor::readLiveSettings() const noexcept
 {
-    // Each change bumps the version after storing its value. A push that finds the version
-    // moved under it pushes again, so the last push of every step has read the last values,
-    // whichever threads changed them at once. The batch keeps a commit from taking half of it.
-    settingsVersion.fetch_add(1);
-    const vek::ModelProcessor::ChangeBatch batch(engine);
-    for (;;)
-    {
-        const std::uint64_t seen = settingsVersion.load();
-        if (steps.routing)
-            applyRoutingStep();
-        if (steps.model)
-            applyModelStep();
-        if (steps.pots)
-            applyPotState();
-        if (steps.programGain)
-            applyInputGain(params[inputGain]->getValue());
-        if (settingsVersion.load() == seen)
-            return;
-    }
-}
+    // The program once, then its slots: a program change meanwhile cannot mix two programs.
+    const auto slot = static_cast<size_t>(params[vekOn]->liveSlot());
+    const auto plain = [&](int id) { return params[static_cast<size_t>(id)]->programValues[slot].load(); };
 
-void Processor::applyRoutingStep() noexcept
-{
-    const float on = params[vekOn]->livePlain();
+    const float on = plain(vekOn);
     const int numInputs = lastNumInputs.load();
-    const int n = numInputs >= 2 ? vek::truncToInt(params[processing]->livePlain() + 1.0f) : numInputs;
+    const int n = numInputs >= 2 ? vek::truncToInt(plain(processing) + 1.0f) : numInputs;
     const int inputs = vek::truncToInt(static_cast<float>(n) * on);
     const int outputs = vek::truncToInt(static_cast<float>(lastNumOutputs.load()) * on);
-    const float q = params[quality]->livePlain();
-    const unsigned int setting = vek::truncToUnsigned(q + q);
+    const float q = plain(quality);
 
-    engine.SetRoutingAndOversampling(inputs, outputs, setting);
-}
-
-void Processor::applyModelStep() noexcept
-{
-    engine.SetModelTS(vek::truncToInt(params[tsModel]->livePlain()));
-}
-
-void Processor::applyPotState() noexcept
-{
-    engine.SetStateTS(vek::truncToUnsigned(params[tsDrive]->livePlain()),
-                      vek::truncToUnsigned(params[tsTone]->livePlain()),
-                      vek::truncToUnsigned(params[tsLevel]->livePlain()));
-}
-
-void Processor::applyInputGain(float normalisedGain) noexcept
-{
-    engine.SetInputGain(normalisedGain);
+    vek::EngineSettings settings;
+    settings.routing = vek::RoutingWord(inputs, outputs, vek::truncToUnsigned(q + q));
+    settings.potState = vek::PotWord(vek::truncToUnsigned(plain(tsDrive)), vek::truncToUnsigned(plain(tsTone)),
+                                     vek::truncToUnsigned(plain(tsLevel)));
+    settings.modded = vek::truncToInt(plain(tsModel));
+    settings.gain = vek::GainWord(params[inputGain]->normalisedFromPlain(plain(inputGain)));
+    return settings;
 }
 
 void Processor::prepareToPlay(double sampleRate, int)
@@ -125,17 +95,24 @@ void Processor::prepareToPlay(double sampleRate, int)
     {
         lastNumOutputs.store(outputs);
         lastNumInputs.store(inputs);
-        EngineSteps routing;
-        routing.routing = true;
-        applyEngineSteps(routing);
+        engine.SettingsChanged();
     }
     engine.SetBaseSamplerate(sampleRate);
 }
 
 void Processor::reset()
 {
+    resetRequests.fetch_add(1);
+}
+
+void Processor::takeReset() noexcept
+{
+    const std::uint32_t requested = resetRequests.load(std::memory_order_relaxed);
+    if (requested == appliedResets)
+        return;
+    appliedResets = requested;
+    dryDelay.Clear();
     engine.ResetState();
-    dryResetRequested.store(true);
 }
 
 void Processor::releaseResources() {}
@@ -143,8 +120,7 @@ void Processor::releaseResources() {}
 void Processor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
     const vek::FloatingPointScope floatingPointScope;
-    if (dryResetRequested.load(std::memory_order_relaxed) && dryResetRequested.exchange(false))
-        dryDelay.Clear();
+    takeReset();
     const int inputs = getTotalNumInputChannels();
     dryDelay.Remember(buffer, inputs);
     if (engine.Process(buffer))
@@ -160,8 +136,7 @@ void Processor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 
 void Processor::processBlockBypassed(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
-    if (dryResetRequested.load(std::memory_order_relaxed) && dryResetRequested.exchange(false))
-        dryDelay.Clear();
+    takeReset();
     if (prepared.load(std::memory_order_acquire))
         dryDelay.Delay(buffer, getTotalNumInputChannels());
     copyInputToSpareOutputs(buffer);

@@ -16,8 +16,9 @@
 
     Threads. Parameter and program changes may come from any thread, the audio
     thread included (VST 3 and LV2 hosts deliver them inside the process call): they
-    store atomics and record engine requests, without a lock, an allocation or a wait,
-    and the engine derives what they change once, at the start of the next block.
+    store an atomic and tell the engine, without a lock, an allocation or a wait. At
+    the start of the next block the engine reads the live values whole (the current
+    program's slots and the channel counts) and derives what they change, once.
     State chunks, program names and preparation come from other threads and are
     serialised among themselves by configLock, which neither processBlock nor a
     parameter or program change ever takes. */
@@ -81,21 +82,9 @@ public:
     /** Clears the circuit's state and the dry path at the start of the next block. */
     void reset() override;
 
-    /** Which engine steps a change needs. */
-    struct EngineSteps
-    {
-        bool routing = false, model = false, pots = false, programGain = false;
-    };
-
-    /** Requests the steps from the engine with arguments formed from the cached channel
-        counts and the live plain values, after a value they read was stored. Lock-free. */
-    void applyEngineSteps(EngineSteps steps) noexcept;
-
-    /** The engine steps, each with the arguments of the moment. */
-    void applyRoutingStep() noexcept;
-    void applyModelStep() noexcept;
-    void applyPotState() noexcept;
-    void applyInputGain(float normalisedGain) noexcept;
+    /** The engine's settings from the current program's live values and the cached
+        channel counts, formed as the engine front's operations take them. Any thread. */
+    vek::EngineSettings readLiveSettings() const noexcept;
 
     /** Copies channel 0 into the output channels that have no input of their own. */
     void copyInputToSpareOutputs(juce::AudioSampleBuffer& buffer) const noexcept;
@@ -139,11 +128,22 @@ private:
     /** Points every parameter at the slot and applies it to the engine. Lock-free. */
     void applyProgram(int index) noexcept;
 
-    /** Moves on after every stored value that an engine step reads (see applyEngineSteps). */
-    std::atomic<std::uint64_t> settingsVersion{0};
+    /** The engine reads its settings from here. */
+    class LiveSettings final : public vek::SettingsSource
+    {
+    public:
+        explicit LiveSettings(const Processor& processorToRead) : processor(processorToRead) {}
+        vek::EngineSettings ReadSettings() const noexcept override { return processor.readLiveSettings(); }
 
-    /** Set by reset, taken by the next block. */
-    std::atomic<bool> dryResetRequested{false};
+    private:
+        const Processor& processor;
+    };
+    LiveSettings liveSettings{*this};
+
+    /** Moved on by reset; the next block clears the circuit and the dry path together. */
+    std::atomic<std::uint32_t> resetRequests{0};
+    std::uint32_t appliedResets = 0; // audio thread
+    void takeReset() noexcept;
 
     /** The last rate accepted by prepareToPlay; 0 until a usable one arrives. */
     double lastGoodSampleRate = 0.0;

@@ -35,8 +35,8 @@ Processor::SuspendedConfiguration::~SuspendedConfiguration()
     processor.suspendProcessing(false);
 }
 
-// VST 3 hosts change programs inside the process call: a program change is one store and
-// a batch of engine requests, derived at the next block.
+// VST 3 hosts change programs inside the process call: a program change is one store, and
+// the engine derives what it changes at the next block.
 void Processor::setCurrentProgram(int index)
 {
     if (!isProgramIndex(index))
@@ -47,7 +47,7 @@ void Processor::setCurrentProgram(int index)
 void Processor::applyProgram(int index) noexcept
 {
     currentProgram.store(index);
-    applyEngineSteps({true, true, true, true});
+    engine.SettingsChanged();
 }
 
 const juce::String Processor::getProgramName(int index)

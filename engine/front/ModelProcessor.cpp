@@ -20,16 +20,6 @@ bool Differs(double a, double b) noexcept
     return a < b || a > b;
 }
 
-// Channel counts are clamped to 0..2 first.
-Routing RoutingFor(int inputs, int outputs) noexcept
-{
-    inputs = std::clamp(inputs, 0, 2);
-    outputs = std::clamp(outputs, 0, 2);
-    constexpr Routing byIndex[] = {Routing::None, Routing::None, Routing::None, Routing::MM,
-                                   Routing::MS,   Routing::MM,   Routing::SS};
-    return byIndex[outputs + 2 * inputs];
-}
-
 double StageRateFor(double rate, unsigned int setting) noexcept
 {
     switch (setting)
@@ -55,14 +45,7 @@ constexpr double settleRate = 8000.0;
 constexpr int settleSamples = 16000;
 constexpr double polishSeconds = 0.2;
 
-// Marks a request word that has been set at least once.
-constexpr std::uint64_t setBit = std::uint64_t{1} << 32;
-constexpr std::uint64_t lowBits = setBit - 1;
-
-constexpr std::uint64_t PackRouting(BlockRoutine routine, unsigned int setting) noexcept
-{
-    return (static_cast<std::uint64_t>(routine) << 32) | setting;
-}
+constexpr std::uint64_t lowBits = settingSetBit - 1;
 
 } // namespace
 
@@ -74,14 +57,13 @@ ModelProcessor::ModelProcessor() : requestedInstructionSet(DetectInstructionSet(
 
 void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned int oversampling) noexcept
 {
-    const unsigned int setting = oversampling == 0 ? 1u : oversampling;
-    requestedRouting.store(PackRouting(SelectRoutine(RoutingFor(inputs, outputs), setting), setting));
+    requestedRouting.store(RoutingWord(inputs, outputs, oversampling));
     Request();
 }
 
 void ModelProcessor::SetStateTS(unsigned int drive, unsigned int tone, unsigned int level) noexcept
 {
-    requestedPotState.store(setBit | PackPotentiometers(drive, tone, level));
+    requestedPotState.store(PotWord(drive, tone, level));
     Request();
 }
 
@@ -93,9 +75,7 @@ void ModelProcessor::SetModelTS(int modded) noexcept
 
 void ModelProcessor::SetInputGain(float value) noexcept
 {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    requestedGain.store(setBit | bits);
+    requestedGain.store(GainWord(value));
     Request();
 }
 
@@ -116,28 +96,16 @@ void ModelProcessor::ResetState() noexcept
     resets.fetch_add(1);
 }
 
-ModelProcessor::ChangeBatch::ChangeBatch(ModelProcessor& engineToBatch) noexcept : engine(engineToBatch)
+EngineSettings ModelProcessor::ReadSettings() const noexcept
 {
-    engine.openBatches.fetch_add(1);
-}
-
-ModelProcessor::ChangeBatch::~ChangeBatch()
-{
-    engine.openBatches.fetch_sub(1);
-}
-
-bool ModelProcessor::ReadRequests(std::uint64_t seen, Requests& read) const noexcept
-{
-    // Every request bumps the count after its store, so an unchanged count with no batch
-    // open before or after means the words belong together.
-    if (openBatches.load() != 0)
-        return false;
-    read.routing = requestedRouting.load();
-    read.potState = requestedPotState.load();
-    read.modded = requestedModded.load();
-    read.gain = requestedGain.load();
-    read.instructionSet = requestedInstructionSet.load();
-    return openBatches.load() == 0 && requests.load() == seen;
+    if (settingsSource != nullptr)
+        return settingsSource->ReadSettings();
+    EngineSettings settings;
+    settings.routing = requestedRouting.load();
+    settings.potState = requestedPotState.load();
+    settings.modded = requestedModded.load();
+    settings.gain = requestedGain.load();
+    return settings;
 }
 
 void ModelProcessor::Commit() noexcept
@@ -146,11 +114,8 @@ void ModelProcessor::Commit() noexcept
     {
         if (committing.exchange(true))
             return; // the thread inside looks again before it leaves
-        const std::uint64_t before = committed.load(std::memory_order_relaxed);
-        CommitHeld(false);
+        CommitHeld();
         committing.store(false);
-        if (committed.load(std::memory_order_relaxed) == before)
-            return; // torn by a batch or a request meanwhile: the next block commits
     }
 }
 
@@ -164,25 +129,22 @@ void ModelProcessor::SetBaseSamplerate(double rate) noexcept
         std::this_thread::yield();
     baseSampleRate = rate;
     pending.gainStep = 8.0 / rate;
-    CommitHeld(true);
+    CommitHeld();
     committing.store(false);
     Commit();
 }
 
-void ModelProcessor::CommitHeld(bool mustPublish) noexcept
+void ModelProcessor::CommitHeld() noexcept
 {
+    // A change stores its values before it bumps the count: all that came before `seen` is
+    // in what is read below, and anything later leaves the count ahead of `committed`.
     const std::uint64_t seen = requests.load();
-    Requests read;
-    const bool whole = ReadRequests(seen, read);
-    if (!whole && !mustPublish)
-        return;
-    Derive(read);
+    Derive(ReadSettings());
     Publish();
-    if (whole)
-        committed.store(seen, std::memory_order_relaxed);
+    committed.store(seen, std::memory_order_relaxed);
 }
 
-void ModelProcessor::Derive(const Requests& r) noexcept
+void ModelProcessor::Derive(const EngineSettings& r) noexcept
 {
     const FloatingPointScope floatingPointMode;
     if (derivationHook != nullptr)
@@ -191,11 +153,11 @@ void ModelProcessor::Derive(const Requests& r) noexcept
     const auto setting = static_cast<unsigned int>(r.routing & lowBits);
     oversamplingSetting = setting;
     pending.routine = static_cast<BlockRoutine>(r.routing >> 32);
-    pending.instructionSet = r.instructionSet;
+    pending.instructionSet = requestedInstructionSet.load();
     pending.modded = r.modded;
     // "Original" runs the TS808 chain, "Modded" the TS9 chain with its 10 k drive resistor.
     pending.ts808Current = r.modded == 0;
-    if ((r.gain & setBit) != 0)
+    if ((r.gain & settingSetBit) != 0)
     {
         float gain;
         const auto bits = static_cast<std::uint32_t>(r.gain & lowBits);
@@ -207,7 +169,7 @@ void ModelProcessor::Derive(const Requests& r) noexcept
     // The potentiometer law is cheap and applies at once; the matrices follow once a rate is known.
     ts9Design.modded = r.modded;
     ts808BodyDesign.modded = r.modded;
-    const bool potsChanged = (r.potState & setBit) != 0 && (r.potState != designPotState || r.modded != designModded);
+    const bool potsChanged = (r.potState & settingSetBit) != 0 && (r.potState != designPotState || r.modded != designModded);
     if (potsChanged)
     {
         const auto packed = static_cast<unsigned int>(r.potState & lowBits);

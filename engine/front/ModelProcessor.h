@@ -2,6 +2,7 @@
 
 #include "engine/chain/Chains.h"
 #include "engine/front/EngineConfiguration.h"
+#include "engine/front/EngineSettings.h"
 #include "engine/front/ModelHolder.h"
 #include "engine/front/TripleBuffer.h"
 
@@ -18,14 +19,16 @@ namespace vek
 
     Hand-over. The knob operations (routing and oversampling, pots, model, input gain,
     instruction set, reset) only record a request: they are wait-free, allocate nothing and
-    may come from any thread, the audio thread included. Requests are committed at the start
-    of the next block (Process), or by SetBaseSamplerate: the committing thread derives each
-    design stage whose rate, pots or model changed, once however many requests came in, and
-    publishes the whole configuration through a triple buffer, which the audio thread adopts
-    before it processes the block. One thread commits at a time; a thread that finds another
-    committing leaves the requests to it, and that thread looks at them again before it
-    leaves, so no request is lost and the audio thread never waits. Deriving uses fixed-size
-    matrices only, so committing on the audio thread is real-time safe. */
+    may come from any thread, the audio thread included. A settings source (the plug-in's
+    parameters) takes the place of the knob requests: its owner then only says that something
+    changed. Requests are committed at the start of the next block (Process), or by
+    SetBaseSamplerate: the committing thread reads the settings whole, derives each design
+    stage whose rate, pots or model changed, once however many changes came in, and publishes
+    the whole configuration through a triple buffer, which the audio thread adopts before it
+    processes the block. One thread commits at a time; a thread that finds another committing
+    leaves the requests to it, and that thread looks at them again before it leaves, so no
+    request is lost and the audio thread never waits. Deriving uses fixed-size matrices only,
+    so committing on the audio thread is real-time safe. */
 class ModelProcessor
 {
 public:
@@ -58,19 +61,12 @@ public:
         the next block. */
     void ResetState() noexcept;
 
-    /** Keeps a commit from seeing some of a group of requests without the others: requests
-        made while one is alive are committed together, at the first commit after it ends. */
-    class ChangeBatch
-    {
-    public:
-        explicit ChangeBatch(ModelProcessor& engineToBatch) noexcept;
-        ~ChangeBatch();
-        ChangeBatch(const ChangeBatch&) = delete;
-        ChangeBatch& operator=(const ChangeBatch&) = delete;
+    /** Reads the knob settings from `source` at every commit from now on (nullptr: the
+        requests above again). Before the threads start. */
+    void ReadSettingsFrom(const SettingsSource* source) noexcept { settingsSource = source; }
 
-    private:
-        ModelProcessor& engine;
-    };
+    /** The settings source's values changed. Any thread. */
+    void SettingsChanged() noexcept { Request(); }
 
     // ---- Committing ----
 
@@ -106,23 +102,11 @@ public:
     const Ts808Body& Ts808BodyDesign() const noexcept { return ts808BodyDesign; }
 
 private:
-    /** The requests as one commit reads them. */
-    struct Requests
-    {
-        std::uint64_t routing;  // the routine above 32 bits, the setting below
-        std::uint64_t potState; // the packed steps, and bit 32 once pots were set
-        int modded;
-        std::uint64_t gain;
-        InstructionSet instructionSet;
-    };
-
     void Request() noexcept { requests.fetch_add(1, std::memory_order_seq_cst); }
-    /** False when a batch was open or a request came in while reading. */
-    bool ReadRequests(std::uint64_t seen, Requests& read) const noexcept;
-    /** Commits with the gate held; derives and publishes even from torn requests when
-        `mustPublish` (a new rate), but counts them committed only when whole. */
-    void CommitHeld(bool mustPublish) noexcept;
-    void Derive(const Requests& r) noexcept;
+    EngineSettings ReadSettings() const noexcept;
+    /** Commits with the gate held. */
+    void CommitHeld() noexcept;
+    void Derive(const EngineSettings& settings) noexcept;
     void Publish() noexcept;
     /** The TS808 chain's bias point on silence, at the rate the two stages were derived for. */
     static void Settle(const Ts808Input& inputAtRate, const Ts808Body& bodyAtRate,
@@ -138,7 +122,7 @@ private:
     std::atomic<std::uint64_t> requestedGain{0}; // float bits, and bit 32 once a gain was set
     std::atomic<InstructionSet> requestedInstructionSet;
     std::atomic<std::uint64_t> requests{0};
-    std::atomic<int> openBatches{0};
+    const SettingsSource* settingsSource = nullptr;
     std::atomic<std::uint32_t> resets{0};
 
     // Committing side: whoever holds `committing`.

@@ -21,7 +21,7 @@ namespace
 thread_local bool counting = false;
 thread_local int allocations = 0;
 
-void Count() noexcept
+[[maybe_unused]] void Count() noexcept
 {
     if (counting)
         ++allocations;
@@ -85,6 +85,12 @@ int AllocationGuard::Allocations() const noexcept
     return allocations;
 }
 
+// A sanitized plug-in binary loaded into the test keeps its own operator new, and would free
+// through ours: there nothing is replaced (and nothing counted); the plain build counts.
+#ifndef VEK_REPLACE_OPERATOR_NEW
+#define VEK_REPLACE_OPERATOR_NEW 1
+#endif
+#if VEK_REPLACE_OPERATOR_NEW
 // Eigen's fixed-size and aligned allocations end here too, as does std::vector's.
 // With the C functions counted, operator new is counted through them.
 void* operator new(std::size_t size)
@@ -148,3 +154,4 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free(p);
 }
+#endif

@@ -1,7 +1,8 @@
 #pragma once
 
 /** Counts heap allocations made on this thread while it lives: operator new, and malloc,
-    calloc, realloc, posix_memalign and aligned_alloc (but under a sanitizer). */
+    calloc, realloc, posix_memalign and aligned_alloc (but under a sanitizer). A sanitized
+    test that loads the plug-in binary counts nothing (VEK_REPLACE_OPERATOR_NEW=0). */
 class AllocationGuard
 {
 public:

@@ -76,7 +76,6 @@ TEST(RealtimeChanges, KnobSwitchAndModelChangesOnTheAudioThreadAllocateNothing)
         [](ModelProcessor& e) { e.ResetState(); },
         [](ModelProcessor& e) // a program change: everything at once
         {
-            const ModelProcessor::ChangeBatch batch(e);
             e.SetRoutingAndOversampling(1, 2, 1);
             e.SetModelTS(1);
             e.SetStateTS(32, 16, 16);
@@ -161,11 +160,15 @@ TEST(HandOver, TheAudioThreadDoesNotWaitForADerivationElsewhere)
     hold.release = true;
     configuring.join();
     engine->derivationHook = nullptr;
-    engine->Process(block);
 
-    // The held thread took the audio thread's change along before it left.
+    // The held thread took the audio thread's change along before it left: derived, before
+    // any block commits anything.
     const PotentiometerResistances pots = PotentiometerLaw(PackPotentiometers(20, 16, 32), 0, 0.03125f);
     EXPECT_EQ(pots.Rdrive, engine->Ts808BodyDesign().Rdrive);
+    EXPECT_EQ(384000.0, engine->Ts808BodyDesign().sampleRate);
+    EXPECT_EQ(derived + 3 + 2, engine->DerivationCount()) << "the new rate, then the pots";
+    engine->Process(block);
+    EXPECT_EQ(derived + 3 + 2, engine->DerivationCount()) << "the block found nothing left to derive";
     EXPECT_EQ(384000.0, engine->ts808Holder.solvers[0].Stage<1>().sampleRate);
     StageCoefficients<Ts808Body> designed, live;
     designed.Capture(engine->Ts808BodyDesign());

@@ -3,6 +3,8 @@
 // (VEK_TSAN=ON) it shows any unsynchronised access, and in every build the state
 // must still be whole afterwards.
 #include "TestSupport.h"
+#include "engine/circuit/PotentiometerLaw.h"
+#include "plugin/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,59 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
     EXPECT_FALSE(p.isSuspended());
     for (auto* param : p.params)
         EXPECT_EQ(param->liveSlot(), p.getCurrentProgram());
+
+    // And the engine plays what is stored: a fresh instance with the same state derives the
+    // same stages once a block has run in each.
+    vektest::prepare(fresh, 2, 2, 48000.0, 128);
+    juce::AudioBuffer<float> block(2, 128);
+    juce::MidiBuffer midi;
+    p.processBlock(block, midi);
+    fresh.processBlock(block, midi);
+    EXPECT_EQ(fresh.engine.oversamplingSetting, p.engine.oversamplingSetting);
+    EXPECT_EQ(fresh.engine.currentHolder == &fresh.engine.ts9Holder, p.engine.currentHolder == &p.engine.ts9Holder);
+    for (const auto* stage : {&fresh.engine.Ts9Design(), &p.engine.Ts9Design()})
+        EXPECT_EQ(stage->Rdrive, fresh.engine.Ts9Design().Rdrive);
+    EXPECT_EQ(p.engine.Ts808BodyDesign().Rdrive, fresh.engine.Ts808BodyDesign().Rdrive);
+    EXPECT_EQ(p.engine.Ts808BodyDesign().Rtone1, fresh.engine.Ts808BodyDesign().Rtone1);
+    EXPECT_EQ(p.engine.Ts808BodyDesign().Rlevel, fresh.engine.Ts808BodyDesign().Rlevel);
+    EXPECT_EQ(p.engine.Ts808BodyDesign().A, fresh.engine.Ts808BodyDesign().A);
+}
+
+TEST(Concurrency, KnobsTurnedOnSeveralThreadsAtOnceEndAsStored)
+{
+    // The editor turns tone while the host automates drive and level on the audio thread:
+    // whatever the interleaving, the engine ends with the values the parameters hold.
+    Processor p;
+    vektest::prepare(p, 2, 2, 48000.0, 64);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 20; ++round)
+    {
+        std::thread editor(
+            [&]
+            {
+                for (int k = 0; k <= 32; ++k)
+                    p.params[Processor::tsTone]->setValue(static_cast<float>((k * 7 + round) % 33) * 0.03125f);
+            });
+        juce::AudioBuffer<float> block(2, 64);
+        for (int k = 0; k <= 32; ++k)
+        {
+            p.params[Processor::tsDrive]->setValue(static_cast<float>((k * 5 + round) % 33) * 0.03125f);
+            p.params[Processor::tsLevel]->setValue(static_cast<float>((k * 3 + round) % 33) * 0.03125f);
+            block.clear();
+            p.processBlock(block, midi);
+        }
+        editor.join();
+        block.clear();
+        p.processBlock(block, midi);
+
+        const auto step = [&](int id) { return vek::truncToUnsigned(vektest::plain(p, id, 0)); };
+        const auto pots = vek::PotentiometerLaw(
+            vek::PackPotentiometers(step(Processor::tsDrive), step(Processor::tsTone), step(Processor::tsLevel)), 0,
+            0.03125f);
+        EXPECT_EQ(p.engine.Ts808BodyDesign().Rdrive, pots.Rdrive) << "round " << round;
+        EXPECT_EQ(p.engine.Ts808BodyDesign().Rtone1, pots.Rtone1) << "round " << round;
+        EXPECT_EQ(p.engine.Ts808BodyDesign().Rlevel, pots.Rlevel) << "round " << round;
+    }
 }
 
 TEST(Concurrency, OneLockOrderWithAWrapperThatPreparesUnderTheCallbackLock)
