@@ -3,7 +3,7 @@
 #include "plugin/Processor.h"
 #include "plugin/lv2/Lv2Ports.h"
 
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+#include <lv2/urid/urid.h>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +19,9 @@ struct HostSettings
     /** The longest run the instance processes in one piece: the host's bufsz maximum (or
         nominal) block length when it gives one, limited to largestBlock. */
     int maxBlock = 0;
+    /** The state's key and the type of its value, mapped by the host. */
+    LV2_URID stateKey = 0;
+    LV2_URID chunkType = 0;
 };
 
 /** The framework's block size when a host declares none; longer runs are processed in
@@ -41,6 +44,7 @@ public:
 
     Processor& processor() noexcept { return *plugin; }
     const Configuration& configuration() const noexcept { return config; }
+    const HostSettings& hostSettings() const noexcept { return settings; }
 
     void connect(uint32_t port, void* data) noexcept;
 
@@ -60,10 +64,8 @@ private:
     void applyControls() noexcept;
     void processPiece(uint32_t start, int frames) noexcept;
 
-    // The framework as its own LV2 wrapper sets it up on Linux: initialised while the
-    // instance lives, its messages dispatched on a thread of its own.
-    juce::ScopedJuceInitialiser_GUI framework;
-    juce::SharedResourcePointer<juce::MessageThread> messageThread;
+    /** The framework, initialised while the instance lives (Lv2Framework.h). */
+    std::shared_ptr<void> framework;
 
     const Configuration& config;
     const HostSettings settings;
