@@ -40,13 +40,16 @@ std::optional<HostSettings> readHostSettings(double sampleRate, const LV2_Featur
 {
     if (!(sampleRate >= lowestRate && sampleRate <= highestRate))
         return std::nullopt;
-    const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
-    if (map == nullptr || map->map == nullptr)
-        return std::nullopt;
-    const auto mapped = [map](const char* uri) { return map->map(map->handle, uri); };
-
     HostSettings settings;
     settings.sampleRate = sampleRate;
+    settings.maxBlock = defaultBlock;
+
+    // Without a map there is no state and no option to read; the plug-in still plays.
+    const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
+    if (map == nullptr || map->map == nullptr)
+        return settings;
+    const auto mapped = [map](const char* uri) { return map->map(map->handle, uri); };
+
     settings.stateKey = mapped(stateChunkUri);
     settings.chunkType = mapped(LV2_ATOM__Chunk);
 
@@ -55,7 +58,8 @@ std::optional<HostSettings> readHostSettings(double sampleRate, const LV2_Featur
     int32_t block = intOption(options, mapped(LV2_BUF_SIZE__maxBlockLength), intType);
     if (block <= 0)
         block = intOption(options, mapped(LV2_BUF_SIZE__nominalBlockLength), intType);
-    settings.maxBlock = block > 0 ? std::min<int32_t>(block, largestBlock) : defaultBlock;
+    if (block > 0)
+        settings.maxBlock = std::min<int32_t>(block, largestBlock);
     return settings;
 }
 

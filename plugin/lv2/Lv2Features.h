@@ -10,9 +10,10 @@ namespace vek::lv2
 {
 
 /** The settings an instance needs from the host's rate and features: nothing when the
-    rate is not one the circuit can run at or the host gives no URID map. The block
-    length comes from the options feature (bufsz:maxBlockLength, else
-    bufsz:nominalBlockLength); any option that is malformed is ignored. */
+    rate is not one the circuit can run at. The block length comes from the options
+    feature (bufsz:maxBlockLength, else bufsz:nominalBlockLength); any option that is
+    malformed is ignored. Hosts that give no URID map (lv2apply) get an instance without
+    state. */
 std::optional<HostSettings> readHostSettings(double sampleRate, const LV2_Feature* const* features) noexcept;
 
 /** Rates the plug-in instantiates at; the filters and the derivation are made for audio

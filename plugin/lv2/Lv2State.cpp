@@ -15,6 +15,8 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     if (handle == nullptr || store == nullptr)
         return LV2_STATE_ERR_UNKNOWN;
     auto& instance = *static_cast<Instance*>(handle);
+    if (instance.hostSettings().stateKey == 0)
+        return LV2_STATE_ERR_NO_FEATURE;
     try
     {
         juce::MemoryBlock chunk;
@@ -36,6 +38,8 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
         return LV2_STATE_ERR_UNKNOWN;
     auto& instance = *static_cast<Instance*>(handle);
     const auto& settings = instance.hostSettings();
+    if (settings.stateKey == 0)
+        return LV2_STATE_ERR_NO_FEATURE;
 
     size_t size = 0;
     uint32_t type = 0;

@@ -77,6 +77,9 @@ juce::String labelAt(FloatParameter& p, float value)
     return label;
 }
 
+/** Writes a parameter's port. The default is the value of a fresh processor, the first
+    program's, so that a host's defaults give the engine settings a fresh instance of
+    another format starts with. */
 void writeParameterPort(std::ostream& out, FloatParameter& p, uint32_t index)
 {
     out << "    [\n"
@@ -84,7 +87,7 @@ void writeParameterPort(std::ostream& out, FloatParameter& p, uint32_t index)
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << parameterSymbols[index] << "\" ;\n"
         << "        lv2:name " << quoted(p.getName(128)) << " ;\n"
-        << "        lv2:default " << number(p.getDefaultValue()) << " ;\n"
+        << "        lv2:default " << number(p.getValue()) << " ;\n"
         << "        lv2:minimum " << number(controlMinimum) << " ;\n"
         << "        lv2:maximum " << number(controlMaximum);
     if (isSwitch(p))
@@ -116,8 +119,7 @@ void writePlugin(std::ostream& out, Processor& processor, const Configuration& c
         << "    lv2:project <" VEK_LV2_URI "> ;\n"
         << "    lv2:minorVersion " << minorVersion << " ;\n"
         << "    lv2:microVersion " << microVersion << " ;\n"
-        << "    lv2:requiredFeature urid:map ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options , bufsz:boundedBlockLength ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , bufsz:boundedBlockLength ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
         << "    lv2:extensionData state:interface ;\n";
 #ifdef VEK_LV2_HAS_UI

@@ -13,7 +13,8 @@ namespace vek::lv2::turtle
 /** manifest.ttl: the three plug-ins and the presets. */
 std::string manifest(Processor& processor);
 
-/** vek.ttl: the three plug-ins with their ports, and the UI when the bundle has one. */
+/** vek.ttl: the three plug-ins with their ports, and the UI when the bundle has one. Call
+    on a fresh processor: the ports' defaults are its values. */
 std::string plugins(Processor& processor);
 
 /** presets.ttl: each program of the built-in bank as a preset of its port values. Leaves the
