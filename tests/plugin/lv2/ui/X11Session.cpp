@@ -200,6 +200,13 @@ long differingPixels(const std::string& shot, int x, int y, const std::string& r
     return end == text ? -1 : static_cast<long>(count);
 }
 
+bool crop(const std::string& picture, int x, int y, int width, int height, const std::string& out)
+{
+    const std::string area = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                             std::to_string(y);
+    return run({"convert", picture, "-crop", area, "+repage", out}, [] {});
+}
+
 bool click(int x, int y, const std::function<void()>& pump)
 {
     return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, pump);

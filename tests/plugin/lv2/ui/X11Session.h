@@ -65,6 +65,9 @@ bool screenshot(const std::string& path, const std::function<void()>& pump);
     whole reference picture (ImageMagick's compare); -1 when it cannot compare. */
 long differingPixels(const std::string& screenshot, int x, int y, const std::string& reference);
 
+/** Writes the area of a picture to out (ImageMagick's convert). */
+bool crop(const std::string& picture, int x, int y, int width, int height, const std::string& out);
+
 /** xdotool: a click at a screen position; a drag from one position upwards by steps. */
 bool click(int x, int y, const std::function<void()>& pump);
 bool dragUp(int x, int y, int pixels, const std::function<void()>& pump);

@@ -2,6 +2,7 @@
 // inside a host: embedded in a parent window on a private X server, idled, clicked with
 // xdotool, closed and opened again.
 
+#include "HostEvents.h"
 #include "X11Session.h"
 #include "editor/Editor.h"
 #include "plugin/lv2/ui/EditorUi.h"
@@ -24,18 +25,7 @@ constexpr int editorHeight = 476;
 /** What the host hears from one UI: port writes, touches and resize requests, in order. */
 struct HostRecord
 {
-    struct Event
-    {
-        enum Kind
-        {
-            write,
-            grab,
-            release
-        } kind;
-        uint32_t port;
-        float value;
-    };
-    std::vector<Event> events;
+    std::vector<HostEvent> events;
     int width = 0, height = 0;
 
     static void onWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
@@ -44,7 +34,7 @@ struct HostRecord
         auto& self = *static_cast<HostRecord*>(controller);
         ASSERT_EQ(size, sizeof(float));
         ASSERT_EQ(protocol, 0u);
-        self.events.push_back({Event::write, port, *static_cast<const float*>(buffer)});
+        self.events.push_back({HostEvent::write, port, *static_cast<const float*>(buffer)});
     }
     static int onResize(LV2UI_Feature_Handle handle, int w, int h)
     {
@@ -55,7 +45,7 @@ struct HostRecord
     }
     static void onTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
     {
-        static_cast<HostRecord*>(handle)->events.push_back({grabbed ? Event::grab : Event::release, port, 0.0f});
+        static_cast<HostRecord*>(handle)->events.push_back({grabbed ? HostEvent::grab : HostEvent::release, port, 0.0f});
     }
 
     LV2UI_Resize resize{this, onResize};
@@ -165,7 +155,7 @@ TEST_F(EditorUiTest, ControlsWriteTheirPorts)
         const float after = open.processor.params[static_cast<size_t>(c.parameter)]->getValue();
         EXPECT_NE(after, before);
         ASSERT_EQ(open.host.events.size(), 1u);
-        EXPECT_EQ(open.host.events[0].kind, HostRecord::Event::write);
+        EXPECT_EQ(open.host.events[0].kind, HostEvent::write);
         EXPECT_EQ(open.host.events[0].port, static_cast<uint32_t>(c.parameter));
         EXPECT_EQ(open.host.events[0].value, after);
     }
@@ -173,20 +163,7 @@ TEST_F(EditorUiTest, ControlsWriteTheirPorts)
     open.host.events.clear();
     ASSERT_TRUE(x11::dragUp(open.parent.x + 119, open.parent.y + 93, 100, idle));
     x11::pumpFor(200, idle);
-    const auto& events = open.host.events;
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events.front().kind, HostRecord::Event::grab);
-    EXPECT_EQ(events.back().kind, HostRecord::Event::release);
-    float last = 0.0f;
-    for (size_t i = 0; i < events.size(); ++i)
-    {
-        EXPECT_EQ(events[i].port, static_cast<uint32_t>(Processor::tsDrive));
-        if (i == 0 || i + 1 == events.size())
-            continue;
-        EXPECT_EQ(events[i].kind, HostRecord::Event::write);
-        EXPECT_GT(events[i].value, last);
-        last = events[i].value;
-    }
+    const float last = expectRisingDrag(open.host.events, Processor::tsDrive);
     EXPECT_TRUE(reproduces(*open.processor.params[Processor::tsDrive], last));
 }
 
