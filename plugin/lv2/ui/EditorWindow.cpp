@@ -34,4 +34,11 @@ void EditorWindow::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+void EditorWindow::resized()
+{
+    if (editor != nullptr)
+        editor->setTopLeftPosition(juce::jmax(0, (getWidth() - editor->getWidth()) / 2),
+                                   juce::jmax(0, (getHeight() - editor->getHeight()) / 2));
+}
+
 } // namespace vek::lv2

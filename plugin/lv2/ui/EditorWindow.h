@@ -24,6 +24,10 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    /** Keeps the editor, which has a fixed size, in the middle of a window that a host
+        made larger (some size the window to their own toolbar). */
+    void resized() override;
+
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 

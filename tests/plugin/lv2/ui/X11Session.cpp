@@ -153,6 +153,20 @@ std::pair<int, int> ParentWindow::childSize()
     return size;
 }
 
+void ParentWindow::resizeWithChild(int width, int height)
+{
+    auto* d = static_cast<Display*>(display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XResizeWindow(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (XQueryTree(d, window, &root, &parent, &children, &count) != 0 && count > 0)
+        XResizeWindow(d, children[0], static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (children != nullptr)
+        XFree(children);
+    XSync(d, False);
+}
+
 bool run(const std::vector<std::string>& command, const std::function<void()>& pump)
 {
     const int pid = spawn(command, nullptr);

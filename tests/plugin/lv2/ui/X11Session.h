@@ -44,6 +44,9 @@ public:
     /** The size of the first child window (the UI's), or 0 x 0 without one. */
     std::pair<int, int> childSize();
 
+    /** Resizes the parent and its first child, as a host fits the UI to its own window. */
+    void resizeWithChild(int width, int height);
+
     const int x, y;
 
 private:

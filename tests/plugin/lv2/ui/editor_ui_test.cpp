@@ -126,8 +126,15 @@ TEST_F(EditorUiTest, ShowsTheEditorInTheHostsWindow)
 
     const auto shot = path("window.png");
     ASSERT_TRUE(x11::screenshot(shot, idle));
-    EXPECT_EQ(x11::differingPixels(shot, open.parent.x, open.parent.y, reference(open.processor)), 0)
-        << "screenshot at " << shot;
+    const auto editor = reference(open.processor);
+    EXPECT_EQ(x11::differingPixels(shot, open.parent.x, open.parent.y, editor), 0) << "screenshot at " << shot;
+
+    // A host that makes the window wider than the editor gets it in the middle.
+    open.parent.resizeWithChild(editorWidth + 50, editorHeight);
+    x11::pumpFor(300, idle);
+    const auto wider = path("wider.png");
+    ASSERT_TRUE(x11::screenshot(wider, idle));
+    EXPECT_EQ(x11::differingPixels(wider, open.parent.x + 25, open.parent.y, editor), 0) << "screenshot at " << wider;
 }
 
 // Each control clicked or dragged on the screen reaches the host as a write of its own
