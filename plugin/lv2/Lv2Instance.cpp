@@ -1,7 +1,5 @@
 #include "plugin/lv2/Lv2Instance.h"
 
-#include "plugin/lv2/Lv2Framework.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,8 +9,7 @@ namespace vek::lv2
 {
 
 Instance::Instance(const Configuration& configuration, const HostSettings& hostSettings)
-    : framework(startFramework()), config(configuration), settings(hostSettings),
-      plugin(std::make_unique<Processor>())
+    : config(configuration), settings(hostSettings), plugin(std::make_unique<Processor>())
 {
     applied.fill(std::numeric_limits<float>::quiet_NaN());
     scratch.setSize(config.outputs, settings.maxBlock);

@@ -64,8 +64,11 @@ private:
     void applyControls() noexcept;
     void processPiece(uint32_t start, int frames) noexcept;
 
-    /** The framework, initialised while the instance lives (Lv2Framework.h). */
-    std::shared_ptr<void> framework;
+    /** The framework, initialised while the instance lives. Unlike the framework's own
+        LV2 wrapper, no message thread: the processor needs no message loop, and one opens
+        an X connection, which a DSP instance in a headless host must not need. The UI
+        brings its own loop, driven by the host's idle calls. */
+    juce::ScopedJuceInitialiser_GUI framework;
 
     const Configuration& config;
     const HostSettings settings;

@@ -74,7 +74,8 @@ Features::Features(int maxBlock, bool withMap) : block(maxBlock)
     list.push_back(nullptr);
 }
 
-Instance::Instance(const std::string& uri, double rate, int maxBlock, bool activate) : features(maxBlock)
+Instance::Instance(const std::string& uri, double rate, int maxBlock, bool activate, bool withMap)
+    : features(withMap ? maxBlock : 0, withMap)
 {
     auto& w = World::get();
     plugin = w.plugin(uri);

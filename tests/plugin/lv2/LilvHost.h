@@ -60,7 +60,8 @@ private:
 class Instance
 {
 public:
-    Instance(const std::string& uri, double rate, int maxBlock = 4096, bool activate = true);
+    /** withMap false gives the instance no features at all. */
+    Instance(const std::string& uri, double rate, int maxBlock = 4096, bool activate = true, bool withMap = true);
     ~Instance();
 
     bool valid() const { return instance != nullptr; }
@@ -88,9 +89,11 @@ public:
     /** The state extension, for calls lilv would never make. */
     const LV2_State_Interface* stateInterface() const;
 
+    /** The audio ports' indices, inputs and outputs in order. */
+    std::vector<uint32_t> audioIn, audioOut;
+
 private:
     Features features;
-    std::vector<uint32_t> audioIn, audioOut;
 };
 
 } // namespace vektest::lv2
