@@ -1,4 +1,5 @@
-// Cost of the engine per base-rate sample and channel, and of one potentiometer change.
+// Cost of the engine per base-rate sample and channel, of one potentiometer change, and of a
+// block in which the knobs move.
 #include "engine/front/FloatingPointScope.h"
 #include "engine/front/ModelProcessor.h"
 
@@ -69,14 +70,59 @@ void BlockProcessing(benchmark::State& state)
                    (channels == 2 ? " SS" : " MM") + (baseline ? " baseline" : ""));
 }
 
+// One drive change as the audio thread sees it: requested, then derived (both body stages)
+// and adopted at the start of a block.
 void PotentiometerChange(benchmark::State& state)
 {
     auto engine = std::make_unique<ModelProcessor>();
     engine->SetRoutingAndOversampling(2, 2, 2);
     engine->SetBaseSamplerate(rate);
     unsigned drive = 0;
+    const FloatingPointScope floatingPointMode;
     for (auto _ : state)
-        engine->SetStateTS(drive++ % 33, 16, 16);
+    {
+        engine->SetStateTS(++drive % 33, 16, 16);
+        engine->PullConfiguration();
+    }
+}
+
+// A 64-frame stereo block at the default program (TS808, four-fold, mono processing to both
+// outputs). range(0): 1 when drive, tone and level each move before the block, as automation
+// of all three plays, 0 when nothing changes.
+void BlockWithKnobChanges(benchmark::State& state)
+{
+    const bool changes = state.range(0) == 1;
+    constexpr int frames = 64;
+    auto engine = std::make_unique<ModelProcessor>();
+    engine->SetRoutingAndOversampling(1, 2, 2);
+    engine->SetModelTS(0);
+    engine->SetStateTS(0, 16, 32);
+    engine->SetInputGain(0.33f);
+    engine->SetBaseSamplerate(rate);
+
+    juce::AudioSampleBuffer block(2, frames);
+    float phase = 0.0f;
+    unsigned step = 0;
+    const FloatingPointScope floatingPointMode;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int n = 0; n < frames; ++n, phase += 0.0261799f)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample(ch, n, 0.3f * std::sin(phase));
+        state.ResumeTiming();
+        if (changes)
+        {
+            // One step of each knob, as the processor requests them: all three pots each time.
+            ++step;
+            engine->SetStateTS(step % 33, 16, 32);
+            engine->SetStateTS(step % 33, (16 + step) % 33, 32);
+            engine->SetStateTS(step % 33, (16 + step) % 33, (32 + step) % 33);
+        }
+        engine->Process(block);
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+    state.SetLabel(changes ? "drive, tone and level change" : "no change");
 }
 
 } // namespace
@@ -86,5 +132,6 @@ BENCHMARK(BlockProcessing)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3);
 BENCHMARK(PotentiometerChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlockWithKnobChanges)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -22,6 +22,9 @@ public:
         `length` samples earlier. */
     void Delay(juce::AudioSampleBuffer& buffer, int channels) noexcept;
 
+    /** Forgets everything heard: the line is silent again. */
+    void Clear() noexcept { *this = DryDelay{}; }
+
 private:
     float line[maxChannels][length] = {};
     int write = 0;

@@ -75,7 +75,7 @@ float FloatParameter::plainFromWritten(float written) const noexcept
 
 int FloatParameter::liveSlot() const noexcept
 {
-    const auto index = static_cast<unsigned int>(programIndex.load(std::memory_order_relaxed));
+    const auto index = static_cast<unsigned int>(owner->currentProgram.load(std::memory_order_relaxed));
     return static_cast<int>(std::min(index, static_cast<unsigned int>(numSlots - 1)));
 }
 
@@ -93,34 +93,30 @@ void FloatParameter::setValue(float x)
 {
     const float plain = plainFromNormalised(x);
 
-    const juce::ScopedLock lock(owner->configLock);
     auto& slot = programValues[static_cast<size_t>(liveSlot())];
     const float stored = slot.load(std::memory_order_relaxed);
     // An unordered pair counts as equal: a NaN is never stored.
     if (!(plain < stored || plain > stored))
         return;
-    slot.store(plain, std::memory_order_relaxed);
+    slot.store(plain);
 
     switch (paramId)
     {
         case Processor::vekOn:
         case Processor::processing:
         case Processor::quality:
-            owner->applyRoutingStep();
-            owner->applyModelStep();
-            owner->applyPotState();
+            owner->applyEngineSteps({true, true, true, false});
             break;
         case Processor::tsDrive:
         case Processor::tsTone:
         case Processor::tsLevel:
-            owner->applyPotState();
+            owner->applyEngineSteps({false, false, true, false});
             break;
         case Processor::inputGain:
             owner->applyInputGain(x);
             break;
         case Processor::tsModel:
-            owner->applyModelStep();
-            owner->applyPotState();
+            owner->applyEngineSteps({false, true, true, false});
             break;
         default:
             break;

@@ -16,9 +16,9 @@ class Processor;
     | 4          | 49 x (input gain 0 to 49)  | p * 0.020408163         |
     | 0, 5, 6, 7 | trunc(x + 0.5) (switches)  | p                       |
 
-    The slots and the live slot index are atomics: the editor and the host read them
-    on their own threads without a lock, while changes are serialised by the
-    processor's configuration lock. */
+    The slots are atomics, and the live slot is the processor's current program: the
+    editor and the host read them on their own threads, and setValue runs on any thread,
+    the audio thread included, without a lock or an allocation. */
 class FloatParameter : public juce::AudioProcessorParameter
 {
 public:
@@ -59,13 +59,12 @@ public:
     /** The live slot's plain value. */
     float livePlain() const noexcept;
 
-    /** The slot that programIndex names, limited to the four slots. */
+    /** The processor's current program, limited to the four slots. */
     int liveSlot() const noexcept;
 
     Processor* const owner;
     std::array<std::atomic<float>, numSlots> programValues;
     const juce::String paramName;
-    std::atomic<int> programIndex{0};
     const float defaultValue;
     const int paramId;
 

@@ -51,32 +51,55 @@ const juce::String Processor::getName() const
     return "Vek 1.1";
 }
 
-void Processor::applyRoutingStep()
+void Processor::applyEngineSteps(EngineSteps steps) noexcept
+{
+    // Each change bumps the version after storing its value. A push that finds the version
+    // moved under it pushes again, so the last push of every step has read the last values,
+    // whichever threads changed them at once. The batch keeps a commit from taking half of it.
+    settingsVersion.fetch_add(1);
+    const vek::ModelProcessor::ChangeBatch batch(engine);
+    for (;;)
+    {
+        const std::uint64_t seen = settingsVersion.load();
+        if (steps.routing)
+            applyRoutingStep();
+        if (steps.model)
+            applyModelStep();
+        if (steps.pots)
+            applyPotState();
+        if (steps.programGain)
+            applyInputGain(params[inputGain]->getValue());
+        if (settingsVersion.load() == seen)
+            return;
+    }
+}
+
+void Processor::applyRoutingStep() noexcept
 {
     const float on = params[vekOn]->livePlain();
-    const int n =
-        lastNumInputs >= 2 ? vek::truncToInt(params[processing]->livePlain() + 1.0f) : lastNumInputs;
+    const int numInputs = lastNumInputs.load();
+    const int n = numInputs >= 2 ? vek::truncToInt(params[processing]->livePlain() + 1.0f) : numInputs;
     const int inputs = vek::truncToInt(static_cast<float>(n) * on);
-    const int outputs = vek::truncToInt(static_cast<float>(lastNumOutputs) * on);
+    const int outputs = vek::truncToInt(static_cast<float>(lastNumOutputs.load()) * on);
     const float q = params[quality]->livePlain();
     const unsigned int setting = vek::truncToUnsigned(q + q);
 
     engine.SetRoutingAndOversampling(inputs, outputs, setting);
 }
 
-void Processor::applyModelStep()
+void Processor::applyModelStep() noexcept
 {
     engine.SetModelTS(vek::truncToInt(params[tsModel]->livePlain()));
 }
 
-void Processor::applyPotState()
+void Processor::applyPotState() noexcept
 {
     engine.SetStateTS(vek::truncToUnsigned(params[tsDrive]->livePlain()),
                       vek::truncToUnsigned(params[tsTone]->livePlain()),
                       vek::truncToUnsigned(params[tsLevel]->livePlain()));
 }
 
-void Processor::applyInputGain(float normalisedGain)
+void Processor::applyInputGain(float normalisedGain) noexcept
 {
     engine.SetInputGain(normalisedGain);
 }
@@ -98,13 +121,21 @@ void Processor::prepareToPlay(double sampleRate, int)
 
     const int inputs = getTotalNumInputChannels();
     const int outputs = getTotalNumOutputChannels();
-    if (outputs != lastNumOutputs || inputs != lastNumInputs)
+    if (outputs != lastNumOutputs.load() || inputs != lastNumInputs.load())
     {
-        lastNumOutputs = outputs;
-        lastNumInputs = inputs;
-        applyRoutingStep();
+        lastNumOutputs.store(outputs);
+        lastNumInputs.store(inputs);
+        EngineSteps routing;
+        routing.routing = true;
+        applyEngineSteps(routing);
     }
     engine.SetBaseSamplerate(sampleRate);
+}
+
+void Processor::reset()
+{
+    engine.ResetState();
+    dryResetRequested.store(true);
 }
 
 void Processor::releaseResources() {}
@@ -112,6 +143,8 @@ void Processor::releaseResources() {}
 void Processor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
     const vek::FloatingPointScope floatingPointScope;
+    if (dryResetRequested.load(std::memory_order_relaxed) && dryResetRequested.exchange(false))
+        dryDelay.Clear();
     const int inputs = getTotalNumInputChannels();
     dryDelay.Remember(buffer, inputs);
     if (engine.Process(buffer))
@@ -127,6 +160,8 @@ void Processor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 
 void Processor::processBlockBypassed(juce::AudioSampleBuffer& buffer, juce::MidiBuffer&)
 {
+    if (dryResetRequested.load(std::memory_order_relaxed) && dryResetRequested.exchange(false))
+        dryDelay.Clear();
     if (prepared.load(std::memory_order_acquire))
         dryDelay.Delay(buffer, getTotalNumInputChannels());
     copyInputToSpareOutputs(buffer);

@@ -8,17 +8,19 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 /** The plug-in: owns the circuit engine, its eight parameters and four program
     slots, and hands every audio block to the engine.
 
-    Threads. Blocks run on the host's audio thread and touch only the engine's
-    Process and one atomic flag. Everything that configures (parameter changes,
-    program changes, state chunks, preparation) may come from any other thread and
-    is serialised by configLock, so that the engine always ends up configured from the
-    values that are stored last; the engine hands each configuration over to the
-    audio thread itself. processBlock never takes configLock. */
+    Threads. Parameter and program changes may come from any thread, the audio
+    thread included (VST 3 and LV2 hosts deliver them inside the process call): they
+    store atomics and record engine requests, without a lock, an allocation or a wait,
+    and the engine derives what they change once, at the start of the next block.
+    State chunks, program names and preparation come from other threads and are
+    serialised among themselves by configLock, which neither processBlock nor a
+    parameter or program change ever takes. */
 class Processor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
 public:
@@ -76,12 +78,24 @@ public:
         nothing changed, when the chunk is rejected. */
     bool loadStateChunk(const void* data, int sizeInBytes);
 
-    /** Engine steps with the arguments formed from the cached channel counts and the
-        live plain values; callers hold configLock. */
-    void applyRoutingStep();
-    void applyModelStep();
-    void applyPotState();
-    void applyInputGain(float normalisedGain);
+    /** Clears the circuit's state and the dry path at the start of the next block. */
+    void reset() override;
+
+    /** Which engine steps a change needs. */
+    struct EngineSteps
+    {
+        bool routing = false, model = false, pots = false, programGain = false;
+    };
+
+    /** Requests the steps from the engine with arguments formed from the cached channel
+        counts and the live plain values, after a value they read was stored. Lock-free. */
+    void applyEngineSteps(EngineSteps steps) noexcept;
+
+    /** The engine steps, each with the arguments of the moment. */
+    void applyRoutingStep() noexcept;
+    void applyModelStep() noexcept;
+    void applyPotState() noexcept;
+    void applyInputGain(float normalisedGain) noexcept;
 
     /** Copies channel 0 into the output channels that have no input of their own. */
     void copyInputToSpareOutputs(juce::AudioSampleBuffer& buffer) const noexcept;
@@ -89,15 +103,16 @@ public:
     /** The engine front, held by value. */
     vek::ModelProcessor engine;
 
+    /** The live program slot of every parameter: one word, so a program change is whole. */
     std::atomic<int> currentProgram{0};
-    int lastNumInputs = 0;
-    int lastNumOutputs = 0;
+    std::atomic<int> lastNumInputs{0};
+    std::atomic<int> lastNumOutputs{0};
     std::array<juce::String, numPrograms> programNames;
 
     /** The parameters in index order; owned by the juce::AudioProcessor base. */
     std::vector<FloatParameter*> params;
 
-    /** Serialises every configuring operation (see the class comment).
+    /** Serialises state chunks, program names and preparation (see the class comment).
 
         Lock order: the framework's callback lock before configLock. The AAX wrapper
         calls prepareToPlay, which takes configLock, while it holds the callback lock;
@@ -121,9 +136,14 @@ private:
         JUCE_DECLARE_NON_COPYABLE(SuspendedConfiguration)
     };
 
-    /** Points every parameter at the slot and applies it to the engine; callers hold
-        configLock. */
-    void applyProgram(int index);
+    /** Points every parameter at the slot and applies it to the engine. Lock-free. */
+    void applyProgram(int index) noexcept;
+
+    /** Moves on after every stored value that an engine step reads (see applyEngineSteps). */
+    std::atomic<std::uint64_t> settingsVersion{0};
+
+    /** Set by reset, taken by the next block. */
+    std::atomic<bool> dryResetRequested{false};
 
     /** The last rate accepted by prepareToPlay; 0 until a usable one arrives. */
     double lastGoodSampleRate = 0.0;

@@ -35,24 +35,19 @@ Processor::SuspendedConfiguration::~SuspendedConfiguration()
     processor.suspendProcessing(false);
 }
 
+// VST 3 hosts change programs inside the process call: a program change is one store and
+// a batch of engine requests, derived at the next block.
 void Processor::setCurrentProgram(int index)
 {
     if (!isProgramIndex(index))
         return;
-    const SuspendedConfiguration configuring(*this);
     applyProgram(index);
 }
 
-void Processor::applyProgram(int index)
+void Processor::applyProgram(int index) noexcept
 {
-    for (auto* parameter : params)
-        parameter->programIndex.store(index, std::memory_order_relaxed);
-    currentProgram.store(index, std::memory_order_relaxed);
-
-    applyRoutingStep();
-    applyModelStep();
-    applyPotState();
-    applyInputGain(params[inputGain]->getValue());
+    currentProgram.store(index);
+    applyEngineSteps({true, true, true, true});
 }
 
 const juce::String Processor::getProgramName(int index)

@@ -7,8 +7,8 @@
 #include <Eigen/Dense>
 #include <cfloat>
 #include <cmath>
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace vek
 {
@@ -298,87 +298,86 @@ public:
     }
 
     // ---- Derivation members ----
+    using CapPairs = std::array<NodePair, Nx>;
+    using NonlinearPairs = std::array<NodePair, Nv>;
+    using OutputPairs = std::array<NodePair, Ny>;
+
     MatD<N, N> S = MatD<N, N>::Zero();
     MatD<N, Nx> capIncidence = MatD<N, Nx>::Zero();
     MatD<N, Nu> inputIncidence = MatD<N, Nu>::Zero();
     MatD<N, Ni> currentIncidence = MatD<N, Ni>::Zero();
     MatD<Nx, Nx> capGain = MatD<Nx, Nx>::Zero();
     MatD<Nx, Nx> capOffset = MatD<Nx, Nx>::Zero();
-    std::vector<NodePair> capPairs;
-    std::vector<NodePair> nonlinearPairs;
-    std::vector<NodePair> outputPairs;
+    CapPairs capPairs{};
+    NonlinearPairs nonlinearPairs{};
+    OutputPairs outputPairs{};
     double sampleRate = 1.0;
 
-    /** Derives A..K from the stamped matrices; all arithmetic in double, results narrowed. */
-    void numSolve(std::vector<NodePair>& capPairList, std::vector<NodePair>& nonlinearPairList,
-                  std::vector<NodePair>& outputPairList)
+    /** Derives A..K from the stamped matrices; all arithmetic in double, results narrowed.
+        Every size is the stage's own, so a derivation touches no heap and may run on the
+        audio thread. */
+    void numSolve(const CapPairs& capPairList, const NonlinearPairs& nonlinearPairList,
+                  const OutputPairs& outputPairList) noexcept
     {
-        using Dyn = Eigen::MatrixXd;
-        const int n = N - 1;
+        constexpr int n = N - 1;
+        using Square = Eigen::Matrix<double, n, n>;
 
-        // Ground row and column dropped: node 0 is the reference.
-        const Dyn reduced = S.bottomRightCorner(n, n);
-        const Eigen::PartialPivLU<Dyn> lu(reduced);
-        const Dyn inverse = lu.solve(Dyn::Identity(n, n));
+        // Ground row and column dropped: node 0 is the reference. The responses of every
+        // variable to the capacitor histories, the sources and the device currents, solved
+        // together from one factorisation, with a zero row for node 0 in front.
+        constexpr int Nr = Nx + Nu + Ni;
+        const Square reduced = S.template bottomRightCorner<n, n>();
+        const Eigen::PartialPivLU<Square> lu(reduced);
+        Eigen::Matrix<double, n, Nr> incidence;
+        incidence << capIncidence.template bottomRows<n>(), inputIncidence.template bottomRows<n>(),
+            currentIncidence.template bottomRows<n>();
+        MatD<N, Nr> X;
+        X.row(0).setZero();
+        X.template bottomRows<n>() = lu.solve(incidence);
+        const MatD<N, Nx> Xx = X.template leftCols<Nx>();
+        const MatD<N, Nu> Xu = X.template middleCols<Nu>(Nx);
+        const MatD<N, Ni> Xn = X.template rightCols<Ni>();
 
-        // Responses of every variable, with a zero row for node 0 in front.
-        const auto respond = [&](const auto& incidence)
+        // Row of a pair's voltage in the responses X, and those rows for a list of pairs.
+        const auto pairRow = [](const auto& X, const NodePair& pair) { return X.row(pair.positive) - X.row(pair.negative); };
+        const auto pairRows = [&](const auto& X, const auto& pairs)
         {
-            Dyn response = Dyn::Zero(N, incidence.cols());
-            response.bottomRows(n) = inverse * incidence.bottomRows(n);
-            return response;
-        };
-        const Dyn Xx = respond(capIncidence);
-        const Dyn Xu = respond(inputIncidence);
-        const Dyn Xn = respond(currentIncidence);
-
-        const auto pairRow = [](const Dyn& X, const NodePair& pair) -> Dyn
-        { return X.row(pair.positive) - X.row(pair.negative); };
-        const auto pairRows = [&](const Dyn& X)
-        {
-            Dyn rows(Nx, X.cols());
-            for (int k = 0; k < Nx; ++k)
-                rows.row(k) = pairRow(X, capPairList[static_cast<size_t>(k)]);
-            return rows;
+            constexpr int rows = static_cast<int>(std::tuple_size_v<std::decay_t<decltype(pairs)>>);
+            constexpr int cols = std::decay_t<decltype(X)>::ColsAtCompileTime;
+            MatD<rows, cols> result;
+            for (int k = 0; k < rows; ++k)
+                result.row(k) = pairRow(X, pairs[static_cast<size_t>(k)]);
+            return result;
         };
 
-        const Dyn Vx = pairRows(Xx);
-        const Dyn Vu = pairRows(Xu);
-        const Dyn Vn = pairRows(Xn);
+        const MatD<Nx, Nx> Vx = pairRows(Xx, capPairList);
+        const MatD<Nx, Nu> Vu = pairRows(Xu, capPairList);
+        const MatD<Nx, Ni> Vn = pairRows(Xn, capPairList);
         for (int k = 0; k < Nx; ++k)
             stateLimit(k) = static_cast<T>(0.5 * capGain(k, k) * physicalLimitVolts);
-        A = (capGain * Vx + capOffset).template cast<T>();
-        AminusI = (capGain * Vx + capOffset - Dyn::Identity(Nx, Nx)).template cast<T>();
-        B = (capGain * Vu).template cast<T>();
+        const MatD<Nx, Nx> Ad = capGain * Vx + capOffset;
+        const MatD<Nx, Nu> Bd = capGain * Vu;
+        A = Ad.template cast<T>();
+        AminusI = (Ad - MatD<Nx, Nx>::Identity()).template cast<T>();
+        B = Bd.template cast<T>();
         C = (capGain * Vn).template cast<T>();
 
-        for (int j = 0; j < Nv; ++j)
-        {
-            const NodePair& pair = nonlinearPairList[static_cast<size_t>(j)];
-            G.row(j) = pairRow(Xx, pair).template cast<T>();
-            H.row(j) = pairRow(Xu, pair).template cast<T>();
-            K.row(j) = pairRow(Xn, pair).template cast<T>();
-        }
-        for (int l = 0; l < Ny; ++l)
-        {
-            const NodePair& pair = outputPairList[static_cast<size_t>(l)];
-            D.row(l) = pairRow(Xx, pair).template cast<T>();
-            E.row(l) = pairRow(Xu, pair).template cast<T>();
-            F.row(l) = pairRow(Xn, pair).template cast<T>();
-        }
+        const MatD<Nv, Nu> Hd = pairRows(Xu, nonlinearPairList);
+        const MatD<Ny, Nu> Ed = pairRows(Xu, outputPairList);
+        G = pairRows(Xx, nonlinearPairList).template cast<T>();
+        H = Hd.template cast<T>();
+        K = pairRows(Xn, nonlinearPairList).template cast<T>();
+        D = pairRows(Xx, outputPairList).template cast<T>();
+        E = Ed.template cast<T>();
+        F = pairRows(Xn, outputPairList).template cast<T>();
 
         // The constant inputs' share, in double precision before narrowing.
         if constexpr (Nc > 0)
         {
             const Eigen::Matrix<double, Nc, 1> supplies = u.template tail<Nc>().template cast<double>();
-            Dyn Hd(Nv, Nu), Ed(Ny, Nu);
-            for (int j = 0; j < Nv; ++j)
-                Hd.row(j) = pairRow(Xu, nonlinearPairList[static_cast<size_t>(j)]);
-            for (int l = 0; l < Ny; ++l)
-                Ed.row(l) = pairRow(Xu, outputPairList[static_cast<size_t>(l)]);
-            pConst = (Hd.rightCols(Nc) * supplies).template cast<T>();
-            yConst = (Ed.rightCols(Nc) * supplies).template cast<T>();
-            xConst = ((capGain * Vu).rightCols(Nc) * supplies).template cast<T>();
+            pConst = (Hd.template rightCols<Nc>() * supplies).template cast<T>();
+            yConst = (Ed.template rightCols<Nc>() * supplies).template cast<T>();
+            xConst = (Bd.template rightCols<Nc>() * supplies).template cast<T>();
         }
     }
 

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstring>
+#include <thread>
 
 namespace vek
 {
@@ -54,42 +55,103 @@ constexpr double settleRate = 8000.0;
 constexpr int settleSamples = 16000;
 constexpr double polishSeconds = 0.2;
 
+// Marks a request word that has been set at least once.
+constexpr std::uint64_t setBit = std::uint64_t{1} << 32;
+constexpr std::uint64_t lowBits = setBit - 1;
+
+constexpr std::uint64_t PackRouting(BlockRoutine routine, unsigned int setting) noexcept
+{
+    return (static_cast<std::uint64_t>(routine) << 32) | setting;
+}
+
 } // namespace
 
-ModelProcessor::ModelProcessor()
+ModelProcessor::ModelProcessor() : requestedInstructionSet(DetectInstructionSet())
 {
-    pending.instructionSet = DetectInstructionSet();
+    pending.instructionSet = requestedInstructionSet.load();
     published.Fill(pending);
-}
-
-void ModelProcessor::UseInstructionSet(InstructionSet set) noexcept
-{
-    const std::lock_guard<std::mutex> lock(writerLock);
-    // Never routines this CPU cannot run.
-    pending.instructionSet = set == InstructionSet::Avx2Fma ? DetectInstructionSet() : set;
-    Publish();
-}
-
-InstructionSet ModelProcessor::CurrentInstructionSet() noexcept
-{
-    const std::lock_guard<std::mutex> lock(writerLock);
-    return pending.instructionSet;
 }
 
 void ModelProcessor::SetRoutingAndOversampling(int inputs, int outputs, unsigned int oversampling) noexcept
 {
-    const std::lock_guard<std::mutex> lock(writerLock);
-    const unsigned int previousSetting = oversamplingSetting;
-    const BlockRoutine previousRoutine = pending.routine;
-    oversamplingSetting = oversampling == 0 ? 1u : oversampling;
-    pending.routine = SelectRoutine(RoutingFor(inputs, outputs), oversamplingSetting);
-    // A factor whose matrices could not be derived would run at the wrong rate: keep the old one.
-    if (baseSampleRate != 0.0 && !ApplyRate(baseSampleRate))
+    const unsigned int setting = oversampling == 0 ? 1u : oversampling;
+    requestedRouting.store(PackRouting(SelectRoutine(RoutingFor(inputs, outputs), setting), setting));
+    Request();
+}
+
+void ModelProcessor::SetStateTS(unsigned int drive, unsigned int tone, unsigned int level) noexcept
+{
+    requestedPotState.store(setBit | PackPotentiometers(drive, tone, level));
+    Request();
+}
+
+void ModelProcessor::SetModelTS(int modded) noexcept
+{
+    requestedModded.store(modded);
+    Request();
+}
+
+void ModelProcessor::SetInputGain(float value) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    requestedGain.store(setBit | bits);
+    Request();
+}
+
+void ModelProcessor::UseInstructionSet(InstructionSet set) noexcept
+{
+    // Never routines this CPU cannot run.
+    requestedInstructionSet.store(set == InstructionSet::Avx2Fma ? DetectInstructionSet() : set);
+    Request();
+}
+
+InstructionSet ModelProcessor::CurrentInstructionSet() const noexcept
+{
+    return requestedInstructionSet.load();
+}
+
+void ModelProcessor::ResetState() noexcept
+{
+    resets.fetch_add(1);
+}
+
+ModelProcessor::ChangeBatch::ChangeBatch(ModelProcessor& engineToBatch) noexcept : engine(engineToBatch)
+{
+    engine.openBatches.fetch_add(1);
+}
+
+ModelProcessor::ChangeBatch::~ChangeBatch()
+{
+    engine.openBatches.fetch_sub(1);
+}
+
+bool ModelProcessor::ReadRequests(std::uint64_t seen, Requests& read) const noexcept
+{
+    // Every request bumps the count after its store, so an unchanged count with no batch
+    // open before or after means the words belong together.
+    if (openBatches.load() != 0)
+        return false;
+    read.routing = requestedRouting.load();
+    read.potState = requestedPotState.load();
+    read.modded = requestedModded.load();
+    read.gain = requestedGain.load();
+    read.instructionSet = requestedInstructionSet.load();
+    return openBatches.load() == 0 && requests.load() == seen;
+}
+
+void ModelProcessor::Commit() noexcept
+{
+    while (requests.load() != committed.load(std::memory_order_relaxed))
     {
-        oversamplingSetting = previousSetting;
-        pending.routine = previousRoutine;
+        if (committing.exchange(true))
+            return; // the thread inside looks again before it leaves
+        const std::uint64_t before = committed.load(std::memory_order_relaxed);
+        CommitHeld(false);
+        committing.store(false);
+        if (committed.load(std::memory_order_relaxed) == before)
+            return; // torn by a batch or a request meanwhile: the next block commits
     }
-    Publish();
 }
 
 void ModelProcessor::SetBaseSamplerate(double rate) noexcept
@@ -98,85 +160,109 @@ void ModelProcessor::SetBaseSamplerate(double rate) noexcept
     // is no audio rate: it would scale the kept states and the rest snapshot by 0 or NaN.
     if (!(rate >= 1.0) || !std::isfinite(static_cast<float>(StageRateFor(rate, 4))))
         return;
-    const std::lock_guard<std::mutex> lock(writerLock);
-    ApplyRate(rate);
-    Publish();
+    while (committing.exchange(true))
+        std::this_thread::yield();
+    baseSampleRate = rate;
+    pending.gainStep = 8.0 / rate;
+    CommitHeld(true);
+    committing.store(false);
+    Commit();
 }
 
-bool ModelProcessor::ApplyRate(double rate) noexcept
+void ModelProcessor::CommitHeld(bool mustPublish) noexcept
+{
+    const std::uint64_t seen = requests.load();
+    Requests read;
+    const bool whole = ReadRequests(seen, read);
+    if (!whole && !mustPublish)
+        return;
+    Derive(read);
+    Publish();
+    if (whole)
+        committed.store(seen, std::memory_order_relaxed);
+}
+
+void ModelProcessor::Derive(const Requests& r) noexcept
 {
     const FloatingPointScope floatingPointMode;
-    baseSampleRate = rate;
-    const double gainStep = 8.0 / rate;
-    const double r = static_cast<double>(static_cast<float>(StageRateFor(rate, oversamplingSetting)));
+    if (derivationHook != nullptr)
+        derivationHook(derivationHookContext);
 
-    const bool ts9Changed = Differs(r, ts9Design.sampleRate);
-    const bool inputChanged = Differs(r, ts808InputDesign.sampleRate);
-    const bool bodyChanged = Differs(r, ts808BodyDesign.sampleRate);
-    const float ratio = static_cast<float>(r / ts808InputDesign.sampleRate);
-
-    // Derive on copies and commit only when every rebuild succeeded: after an allocation
-    // failure the audio thread keeps the last complete matrix set, and since the design
-    // stages keep their old rate, the next call at this rate derives them again.
-    StageState<Ts808Input> settledInput;
-    StageState<Ts808Body> settledBody;
-    bool firstRealRate = false;
-    try
+    const auto setting = static_cast<unsigned int>(r.routing & lowBits);
+    oversamplingSetting = setting;
+    pending.routine = static_cast<BlockRoutine>(r.routing >> 32);
+    pending.instructionSet = r.instructionSet;
+    pending.modded = r.modded;
+    // "Original" runs the TS808 chain, "Modded" the TS9 chain with its 10 k drive resistor.
+    pending.ts808Current = r.modded == 0;
+    if ((r.gain & setBit) != 0)
     {
-        Ts9Body ts9 = ts9Design;
-        Ts808Input input = ts808InputDesign;
-        Ts808Body body = ts808BodyDesign;
-        if (ts9Changed)
-        {
-            ts9.sampleRate = r;
-            ts9.UpdateMatrixes();
-        }
-        if (inputChanged)
-        {
-            input.sampleRate = r;
-            input.UpdateMatrixes();
-        }
-        if (bodyChanged)
-        {
-            body.sampleRate = r;
-            body.UpdateMatrixes();
-        }
-        firstRealRate = !settled && inputChanged;
-        if (firstRealRate)
-            Settle(input, body, settledInput, settledBody);
-
-        // From here on nothing throws.
-        derivations += static_cast<unsigned long>(ts9Changed) + static_cast<unsigned long>(inputChanged) +
-                       static_cast<unsigned long>(bodyChanged);
-        ts9Design = std::move(ts9);
-        ts808InputDesign = std::move(input);
-        ts808BodyDesign = std::move(body);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
+        float gain;
+        const auto bits = static_cast<std::uint32_t>(r.gain & lowBits);
+        std::memcpy(&gain, &bits, sizeof gain);
+        pending.targetInputGain = static_cast<double>(gain) * 10.0;
+        pending.targetOutputGain = 0.35;
     }
 
-    pending.gainStep = gainStep;
-    pending.stageRate = r;
-    pending.ts9Body.Capture(ts9Design);
-    pending.ts808Input.Capture(ts808InputDesign);
-    pending.ts808Body.Capture(ts808BodyDesign);
-
-    pending.settledInput.Rescale(ratio);
-    pending.settledBody.Rescale(ratio);
-    if (firstRealRate)
+    // The potentiometer law is cheap and applies at once; the matrices follow once a rate is known.
+    ts9Design.modded = r.modded;
+    ts808BodyDesign.modded = r.modded;
+    const bool potsChanged = (r.potState & setBit) != 0 && (r.potState != designPotState || r.modded != designModded);
+    if (potsChanged)
     {
-        pending.settledInput = settledInput;
-        pending.settledBody = settledBody;
-        ++pending.settledCount;
-        settled = true;
+        const auto packed = static_cast<unsigned int>(r.potState & lowBits);
+        ts9Design.UpdateParams(packed);
+        ts808BodyDesign.UpdateParams(packed);
+        designPotState = r.potState;
     }
-    return true;
+    designModded = r.modded;
+    if (baseSampleRate == 0.0)
+        return;
+
+    const double rate = static_cast<double>(static_cast<float>(StageRateFor(baseSampleRate, setting)));
+    const bool ts9Changed = Differs(rate, ts9Design.sampleRate) || potsChanged;
+    const bool inputChanged = Differs(rate, ts808InputDesign.sampleRate);
+    const bool bodyChanged = Differs(rate, ts808BodyDesign.sampleRate) || potsChanged;
+    const float ratio = static_cast<float>(rate / ts808InputDesign.sampleRate);
+    if (ts9Changed)
+    {
+        ts9Design.sampleRate = rate;
+        ts9Design.UpdateMatrixes();
+        pending.ts9Body.Capture(ts9Design);
+    }
+    if (inputChanged)
+    {
+        ts808InputDesign.sampleRate = rate;
+        ts808InputDesign.UpdateMatrixes();
+        pending.ts808Input.Capture(ts808InputDesign);
+    }
+    if (bodyChanged)
+    {
+        ts808BodyDesign.sampleRate = rate;
+        ts808BodyDesign.UpdateMatrixes();
+        pending.ts808Body.Capture(ts808BodyDesign);
+    }
+    derivations.fetch_add(static_cast<unsigned long>(ts9Changed) + static_cast<unsigned long>(inputChanged) +
+                              static_cast<unsigned long>(bodyChanged),
+                          std::memory_order_relaxed);
+    pending.stageRate = rate;
+
+    if (inputChanged)
+    {
+        pending.settledInput.Rescale(ratio);
+        pending.settledBody.Rescale(ratio);
+        // The first real rate: the bias point, found once (SetBaseSamplerate, never the audio thread).
+        if (!settled)
+        {
+            Settle(ts808InputDesign, ts808BodyDesign, pending.settledInput, pending.settledBody);
+            ++pending.settledCount;
+            settled = true;
+        }
+    }
 }
 
 void ModelProcessor::Settle(const Ts808Input& inputAtRate, const Ts808Body& bodyAtRate,
-                            StageState<Ts808Input>& settledInput, StageState<Ts808Body>& settledBody)
+                            StageState<Ts808Input>& settledInput, StageState<Ts808Body>& settledBody) noexcept
 {
     Ts808Input input = inputAtRate;
     Ts808Body body = bodyAtRate;
@@ -206,47 +292,6 @@ void ModelProcessor::Settle(const Ts808Input& inputAtRate, const Ts808Body& body
     settledBody.Capture(body);
 }
 
-void ModelProcessor::SetStateTS(unsigned int drive, unsigned int tone, unsigned int level)
-{
-    const std::lock_guard<std::mutex> lock(writerLock);
-    const FloatingPointScope floatingPointMode;
-    const unsigned int potState = PackPotentiometers(drive, tone, level);
-
-    Ts9Body ts9 = ts9Design;
-    ts9.UpdateParams(potState);
-    ts9.UpdateMatrixes();
-    Ts808Body body = ts808BodyDesign;
-    body.UpdateParams(potState);
-    body.UpdateMatrixes();
-
-    derivations += 2;
-    ts9Design = std::move(ts9);
-    ts808BodyDesign = std::move(body);
-    pending.ts9Body.Capture(ts9Design);
-    pending.ts808Body.Capture(ts808BodyDesign);
-    Publish();
-}
-
-void ModelProcessor::SetModelTS(int modded) noexcept
-{
-    const std::lock_guard<std::mutex> lock(writerLock);
-    const FloatingPointScope floatingPointMode;
-    ts9Design.modded = modded;
-    ts808BodyDesign.modded = modded;
-    pending.modded = modded;
-    // "Original" runs the TS808 chain, "Modded" the TS9 chain with its 10 k drive resistor.
-    pending.ts808Current = modded == 0;
-    Publish();
-}
-
-void ModelProcessor::SetInputGain(float value) noexcept
-{
-    const std::lock_guard<std::mutex> lock(writerLock);
-    pending.targetInputGain = static_cast<double>(value) * 10.0;
-    pending.targetOutputGain = 0.35;
-    Publish();
-}
-
 void ModelProcessor::Publish() noexcept
 {
     published.Back() = pending;
@@ -255,54 +300,80 @@ void ModelProcessor::Publish() noexcept
 
 void ModelProcessor::PullConfiguration() noexcept
 {
-    if (!published.Acquire())
-        return;
-    const EngineConfiguration& c = published.Front();
-
-    const auto configure = [&c](auto& holder)
+    Commit();
+    if (published.Acquire())
     {
-        holder.SetRoutine(c.routine, c.instructionSet);
-        holder.targetInputGain = c.targetInputGain;
-        holder.targetOutputGain = c.targetOutputGain;
-        holder.gainStep = c.gainStep;
-    };
-    configure(ts9Holder);
-    configure(ts808Holder);
-    currentHolder = c.ts808Current ? static_cast<ModelHolderBase*>(&ts808Holder) : &ts9Holder;
+        const EngineConfiguration& c = published.Front();
 
+        const auto configure = [&c](auto& holder)
+        {
+            holder.SetRoutine(c.routine, c.instructionSet);
+            holder.targetInputGain = c.targetInputGain;
+            holder.targetOutputGain = c.targetOutputGain;
+            holder.gainStep = c.gainStep;
+        };
+        configure(ts9Holder);
+        configure(ts808Holder);
+        currentHolder = c.ts808Current ? static_cast<ModelHolderBase*>(&ts808Holder) : &ts9Holder;
+
+        // The capacitor histories follow the companion conductances, which scale with the
+        // rate: one ratio per adopted configuration, the new stage rate over the one the
+        // histories were last expressed at. Most configurations keep the rate.
+        const float ratio = static_cast<float>(c.stageRate / stateRate);
+        for (Ts9Solver& solver : ts9Holder.solvers)
+        {
+            Ts9Body& body = solver.Stage<0>();
+            c.ts9Body.ApplyTo(body);
+            body.sampleRate = c.stageRate;
+            body.modded = c.modded;
+            if (ratio != 1.0f)
+                body.RescaleState(ratio);
+        }
+        for (Ts808Solver& solver : ts808Holder.solvers)
+        {
+            Ts808Input& input = solver.Stage<0>();
+            Ts808Body& body = solver.Stage<1>();
+            c.ts808Input.ApplyTo(input);
+            c.ts808Body.ApplyTo(body);
+            input.sampleRate = body.sampleRate = c.stageRate;
+            body.modded = c.modded;
+            if (ratio != 1.0f)
+            {
+                input.RescaleState(ratio);
+                body.RescaleState(ratio);
+            }
+            if (c.settledCount != appliedSettles)
+            {
+                c.settledInput.ApplyTo(input);
+                c.settledBody.ApplyTo(body);
+                solver.ResetFilters();
+            }
+        }
+        stateRate = c.stageRate;
+        appliedSettles = c.settledCount;
+    }
+
+    const std::uint32_t resetCount = resets.load(std::memory_order_relaxed);
+    if (resetCount != appliedResets)
+    {
+        appliedResets = resetCount;
+        ResetChannels(published.Front());
+    }
+}
+
+void ModelProcessor::ResetChannels(const EngineConfiguration& c) noexcept
+{
     for (Ts9Solver& solver : ts9Holder.solvers)
     {
-        Ts9Body& body = solver.Stage<0>();
-        c.ts9Body.ApplyTo(body);
-        body.sampleRate = c.stageRate;
-        body.modded = c.modded;
+        ts9Rest.ApplyTo(solver.Stage<0>());
+        solver.ResetFilters();
     }
-
-    // One ratio per adopted configuration: with a block between rate changes this is the
-    // ratio of the new to the old stage rate, and changes made between two blocks fold into one.
-    const float ratio = static_cast<float>(c.stageRate / ts808StateRate);
     for (Ts808Solver& solver : ts808Holder.solvers)
     {
-        Ts808Input& input = solver.Stage<0>();
-        Ts808Body& body = solver.Stage<1>();
-        c.ts808Input.ApplyTo(input);
-        c.ts808Body.ApplyTo(body);
-        input.sampleRate = body.sampleRate = c.stageRate;
-        body.modded = c.modded;
-        if (ratio != 1.0f) // exact either way; most configurations keep the rate
-        {
-            input.RescaleState(ratio);
-            body.RescaleState(ratio);
-        }
-        if (c.settledCount != appliedSettles)
-        {
-            c.settledInput.ApplyTo(input);
-            c.settledBody.ApplyTo(body);
-            solver.ResetFilters();
-        }
+        c.settledInput.ApplyTo(solver.Stage<0>());
+        c.settledBody.ApplyTo(solver.Stage<1>());
+        solver.ResetFilters();
     }
-    ts808StateRate = c.stageRate;
-    appliedSettles = c.settledCount;
 }
 
 bool ModelProcessor::Process(juce::AudioSampleBuffer& buffer) noexcept

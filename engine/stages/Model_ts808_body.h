@@ -34,9 +34,9 @@ public:
 
     Model_ts808_body()
     {
-        this->capPairs = {{1, 0}, {2, 4}, {3, 4}, {9, 8}};
-        this->nonlinearPairs = {{4, 2}};
-        this->outputPairs = {{10, 0}};
+        this->capPairs = {{{1, 0}, {2, 4}, {3, 4}, {9, 8}}};
+        this->nonlinearPairs = {{{4, 2}}};
+        this->outputPairs = {{{10, 0}}};
     }
 
     void UpdateParams(unsigned int potState) noexcept { ApplyPotentiometerLaw(*this, potState); }

@@ -24,9 +24,9 @@ public:
 
     Model_ts808_in()
     {
-        this->capPairs = {{3, 6}, {5, 1}};
-        this->nonlinearPairs = {{2, 1}, {7, 2}};
-        this->outputPairs = {{5, 0}};
+        this->capPairs = {{{3, 6}, {5, 1}}};
+        this->nonlinearPairs = {{{2, 1}, {7, 2}}};
+        this->outputPairs = {{{5, 0}}};
         this->u << 0.0f, 4.5f, 9.0f;
     }
 

@@ -36,9 +36,9 @@ public:
 
     Model_ts9_body()
     {
-        this->capPairs = {{1, 8}, {9, 2}, {4, 9}, {0, 3}, {5, 10}};
-        this->nonlinearPairs = {{9, 4}};
-        this->outputPairs = {{11, 0}};
+        this->capPairs = {{{1, 8}, {9, 2}, {4, 9}, {0, 3}, {5, 10}}};
+        this->nonlinearPairs = {{{9, 4}}};
+        this->outputPairs = {{{11, 0}}};
     }
 
     void UpdateParams(unsigned int packed) noexcept { ApplyPotentiometerLaw(*this, packed); }

@@ -236,7 +236,9 @@ TEST(Derivation, ReversedPairsNegateTheirRows)
 {
     Ts9Body s = Derived<Ts9Body>(88200.0);
     Ts9Body t = s;
-    std::vector<NodePair> caps = t.capPairs, nonlinear = {{4, 9}}, outputs = {{0, 11}};
+    auto caps = t.capPairs;
+    const decltype(t.nonlinearPairs) nonlinear = {{{4, 9}}};
+    const decltype(t.outputPairs) outputs = {{{0, 11}}};
     std::swap(caps[2].positive, caps[2].negative);
     t.numSolve(caps, nonlinear, outputs);
 
@@ -268,7 +270,8 @@ TEST(Derivation, CapOffsetIsAddedToA)
     t.numSolve(t.capPairs, t.nonlinearPairs, t.outputPairs);
     EXPECT_TRUE((t.A - Eigen::Matrix<float, 5, 5>::Identity()).isApprox(s.A, 1e-6f));
 
-    std::vector<NodePair> grounded(5, NodePair{0, 0});
+    decltype(t.capPairs) grounded;
+    grounded.fill(NodePair{0, 0});
     t = s;
     t.numSolve(grounded, t.nonlinearPairs, t.outputPairs);
     EXPECT_EQ(t.A, (-Eigen::Matrix<float, 5, 5>::Identity()).eval());
@@ -281,7 +284,7 @@ TEST(Derivation, GroundedCapacitorPairReadsTheNegatedNodeRow)
     // (0, 3) for C4 must come out as minus the response of node 3: reversing to (3, 0) negates it.
     Ts9Body s = Derived<Ts9Body>(88200.0);
     Ts9Body t = s;
-    std::vector<NodePair> caps = t.capPairs;
+    auto caps = t.capPairs;
     caps[3] = {3, 0};
     t.numSolve(caps, t.nonlinearPairs, t.outputPairs);
     EXPECT_EQ(t.B(3, 0), -s.B(3, 0));

@@ -461,4 +461,52 @@ INSTANTIATE_TEST_SUITE_P(BothChains, RateSequences, testing::ValuesIn(RateCases(
                          [](const testing::TestParamInfo<RateCase>& info)
                          { return std::string(NameOf(info.param.chain)) + "_" + info.param.sequence->name; });
 
+// A host that drops from a high rate to a very low one: the capacitor histories are rescaled
+// with the companion conductances, so the voltages they hold carry over and the chain plays on
+// as a chain that had always run at the low rate does; histories kept as they were would stand
+// for charges up to the ratio of the rates larger.
+TEST(RateDrops, LeaveNoTransient)
+{
+    const vek::FloatingPointScope floatingPointMode;
+    // The peak of four blocks of noise through an engine.
+    const auto play = [](vek::ModelProcessor& engine, std::uint32_t seed)
+    {
+        Noise noise(seed);
+        juce::AudioSampleBuffer buffer(2, blockSize);
+        Findings findings;
+        for (int n = 0; n < 4; ++n)
+        {
+            FillNoise(buffer, noise);
+            engine.Process(buffer);
+            Inspect(buffer, n * blockSize, findings);
+        }
+        return findings;
+    };
+    for (Chain chain : {Chain::Ts9, Chain::Ts808})
+        for (double high : {192000.0, 768000.0})
+            for (double low : {100.0, 8000.0})
+            {
+                const auto engineAt = [chain](double rate)
+                {
+                    auto engine = EngineFor(chain, 1, 1.0f);
+                    engine->SetBaseSamplerate(rate);
+                    engine->PullConfiguration();
+                    SkipRamps(engine->ts9Holder);
+                    SkipRamps(engine->ts808Holder);
+                    return engine;
+                };
+                auto dropped = engineAt(high);
+                play(*dropped, 0x5eed);
+                dropped->SetBaseSamplerate(low);
+                const Findings after = play(*dropped, 0xd209);
+                const Findings always = play(*engineAt(low), 0xd209);
+
+                std::ostringstream where;
+                where << NameOf(chain) << " from " << high << " Hz to " << low << " Hz, against "
+                      << always.peak << " at that rate alone";
+                const double bound = 1.5 * always.peak + 0.05;
+                EXPECT_TRUE(Within(after, bound)) << Describe(where.str(), after, bound);
+            }
+}
+
 } // namespace

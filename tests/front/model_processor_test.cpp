@@ -60,7 +60,7 @@ TEST(ModelProcessor, RoutingTableClampingAndSettings)
     EXPECT_EQ(0u, engine->DerivationCount()) << "no rate yet, nothing derived";
 }
 
-TEST(ModelProcessor, RateChangesRebuildOnlyWhatChangedAndRescaleTs808States)
+TEST(ModelProcessor, RateChangesRebuildOnlyWhatChangedAndRescaleStates)
 {
     auto engine = Engine();
     engine->SetRoutingAndOversampling(1, 1, 1);
@@ -87,7 +87,7 @@ TEST(ModelProcessor, RateChangesRebuildOnlyWhatChangedAndRescaleTs808States)
     EXPECT_EQ(ratio, static_cast<float>(96000.0 / 88200.0));
     EXPECT_EQ((inputBefore * ratio).eval(), input.x);
     EXPECT_EQ((bodyBefore * ratio).eval(), body.x);
-    EXPECT_EQ(0.125f, ts9.x(0)) << "TS9 states are kept as they are";
+    EXPECT_EQ(0.125f * ratio, ts9.x(0)) << "TS9 states rescale as the TS808 ones";
     EXPECT_EQ(8.0 / 48000.0, engine->ts9Holder.gainStep);
     EXPECT_EQ(8.0 / 48000.0, engine->ts808Holder.gainStep);
 
@@ -104,11 +104,14 @@ TEST(ModelProcessor, PotentiometersModelAndGains)
     auto engine = Engine();
     engine->SetModelTS(1);
     engine->SetStateTS(0, 16, 16);
+    EXPECT_EQ(500e3, engine->Ts9Design().Rdrive) << "requests wait for a commit";
+    engine->Commit();
     EXPECT_EQ(10000.0, engine->Ts9Design().Rdrive);
     EXPECT_EQ(10000.0, engine->Ts808BodyDesign().Rdrive);
+    EXPECT_EQ(0u, engine->DerivationCount()) << "no rate yet: the law applies, the matrices wait";
     engine->SetModelTS(0);
-    EXPECT_EQ(10000.0, engine->Ts9Design().Rdrive) << "takes effect at the next pot state";
-    engine->SetStateTS(0, 16, 16);
+    engine->Commit();
+    EXPECT_EQ(51000.0, engine->Ts9Design().Rdrive) << "the model alone changes the drive resistor";
     EXPECT_EQ(51000.0, engine->Ts808BodyDesign().Rdrive);
 
     engine->SetInputGain(0.33f);
@@ -270,6 +273,7 @@ TEST(ModelProcessor, RatesThatAreNoAudioRatesAreIgnored)
         EXPECT_EQ(48000.0, engine->baseSampleRate) << rate;
     }
     engine->SetRoutingAndOversampling(1, 1, 1); // re-derives at the rate kept
+    engine->Commit();
     EXPECT_EQ(derivations + 3, engine->DerivationCount()) << "the three design stages";
     EXPECT_EQ(96000.0, engine->Ts808InputDesign().sampleRate);
     EXPECT_LT(SilencePeakDb(*engine, 48000.0), -90.0f);

@@ -61,7 +61,7 @@ struct Snapshot
             names[static_cast<size_t>(s)] = p.getProgramName(s);
         for (size_t i = 0; i < 8; ++i)
         {
-            programIndex[i] = p.params[i]->programIndex.load();
+            programIndex[i] = p.params[i]->liveSlot();
             for (size_t s = 0; s < 4; ++s)
                 plain[i][s] = p.params[i]->programValues[s].load();
         }

@@ -92,7 +92,7 @@ TEST(Concurrency, HostThreadsAgainstTheAudioThread)
     }
     EXPECT_FALSE(p.isSuspended());
     for (auto* param : p.params)
-        EXPECT_EQ(param->programIndex.load(), p.getCurrentProgram());
+        EXPECT_EQ(param->liveSlot(), p.getCurrentProgram());
 }
 
 TEST(Concurrency, OneLockOrderWithAWrapperThatPreparesUnderTheCallbackLock)

@@ -173,28 +173,31 @@ TEST(Parameters, UnchangedOrNaNValuesDoNoEngineWork)
     }
 }
 
-TEST(Parameters, EachChangeDoesItsOwnEngineWork)
+TEST(Parameters, EachChangeDerivesWhatItChanges)
 {
-    // Pot and model changes rebuild the body stages; the input gain only sets targets.
+    // Pot and model changes rebuild the two body design stages, a quality change all three;
+    // switches that only route and the input gain derive nothing.
     struct Case
     {
         int parameter;
         float value;
-        bool rebuilds;
+        unsigned long derivations;
     };
     const Case cases[] = {
-        {Processor::tsDrive, 0.25f, true}, {Processor::tsTone, 0.75f, true},
-        {Processor::tsLevel, 0.5f, true},  {Processor::tsModel, 1.0f, true},
-        {Processor::quality, 0.0f, true},  {Processor::inputGain, 0.8f, false},
+        {Processor::tsDrive, 0.25f, 2}, {Processor::tsTone, 0.75f, 2},    {Processor::tsLevel, 0.5f, 2},
+        {Processor::tsModel, 1.0f, 2},  {Processor::quality, 0.0f, 3},    {Processor::inputGain, 0.8f, 0},
+        {Processor::vekOn, 0.0f, 0},    {Processor::processing, 1.0f, 0}, {Processor::tsDrive, 0.01f, 0},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "parameter " << c.parameter);
+        SCOPED_TRACE(testing::Message() << "parameter " << c.parameter << " to " << c.value);
         Processor p;
         vektest::prepare(p, 2, 2);
         const auto before = p.engine.DerivationCount();
         p.params[static_cast<size_t>(c.parameter)]->setValue(c.value);
-        EXPECT_EQ(p.engine.DerivationCount() > before, c.rebuilds);
+        EXPECT_EQ(p.engine.DerivationCount(), before) << "nothing derives before the next block";
+        p.engine.Commit();
+        EXPECT_EQ(p.engine.DerivationCount() - before, c.derivations);
     }
 }
 
@@ -210,11 +213,13 @@ TEST(Parameters, EngineStepsFollowInTheirOrder)
         p.params[Processor::tsModel]->programValues[0] = 1.0f; // modded, not yet applied
         const bool risesFromDefault = id == Processor::tsModel || id == Processor::processing;
         p.params[static_cast<size_t>(id)]->setValue(risesFromDefault ? 1.0f : 0.0f);
+        p.engine.Commit();
         if (id == Processor::tsModel)
         {
             EXPECT_EQ(p.engine.Ts9Design().Rdrive, 51000.0) << "equal value: nothing applied";
             p.params[Processor::tsModel]->programValues[0] = 0.0f;
             p.params[Processor::tsModel]->setValue(1.0f);
+            p.engine.Commit();
         }
         EXPECT_EQ(p.engine.Ts9Design().Rdrive, 10000.0);
         EXPECT_EQ(p.engine.Ts808BodyDesign().Rdrive, 10000.0);

@@ -140,8 +140,8 @@ TEST(Processor, ChannelConfigurations)
     {
         Processor p;
         EXPECT_EQ(prepare(p, c.inputs, c.outputs), c.accepted) << c.inputs << " to " << c.outputs;
-        EXPECT_EQ(p.lastNumInputs, c.inputs);
-        EXPECT_EQ(p.lastNumOutputs, c.outputs);
+        EXPECT_EQ(p.lastNumInputs.load(), c.inputs);
+        EXPECT_EQ(p.lastNumOutputs.load(), c.outputs);
     }
 }
 

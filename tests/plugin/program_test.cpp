@@ -40,7 +40,7 @@ TEST(Programs, SwitchingPointsEveryParameterAtTheSlot)
     p.setCurrentProgram(2);
     EXPECT_EQ(p.getCurrentProgram(), 2);
     for (auto* param : p.params)
-        EXPECT_EQ(param->programIndex.load(), 2);
+        EXPECT_EQ(param->liveSlot(), 2);
     EXPECT_EQ(p.params[Processor::tsModel]->getLabel(), "Modded");
     EXPECT_EQ(p.params[Processor::inputGain]->getValue(), 24.5f * 0.020408163f);
     EXPECT_FALSE(p.isSuspended());
@@ -87,13 +87,19 @@ TEST(Programs, EditsSurviveSwitchingAwayAndBack)
     EXPECT_EQ(xml->getChildByName("programs")->getChildElement(1)->getStringAttribute("p1"), "0.75");
 }
 
-TEST(Programs, SwitchingReappliesTheProgramToTheEngine)
+TEST(Programs, SwitchingDerivesEachChangedStageOnce)
 {
     Processor p;
     vektest::prepare(p, 2, 2);
     const auto before = p.engine.DerivationCount();
     p.setCurrentProgram(p.getCurrentProgram());
-    EXPECT_GT(p.engine.DerivationCount(), before) << "the whole sequence runs for the current program too";
+    p.engine.Commit();
+    EXPECT_EQ(p.engine.DerivationCount(), before) << "the same settings again derive nothing";
+
+    p.setCurrentProgram(3); // "4 Fat": other pots, the same rate
+    p.engine.Commit();
+    EXPECT_EQ(p.engine.DerivationCount(), before + 2) << "the two body stages, once each";
+    EXPECT_NEAR(p.engine.Ts808BodyDesign().Rdrive, 551000.0, 0.1) << "drive at its top";
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_P(StateReading, FollowsTheRules)
     for (const auto& [slot, parameter, value] : c.values)
         EXPECT_EQ(plain(p, parameter, slot), value) << "slot " << slot << " parameter " << parameter;
     for (auto* param : p.params)
-        EXPECT_EQ(param->programIndex.load(), c.currentProgram) << "the current program is applied";
+        EXPECT_EQ(param->liveSlot(), c.currentProgram) << "the current program is applied";
 }
 
 const char* const a = R"(<program programname="A" p1="0.25"/>)";

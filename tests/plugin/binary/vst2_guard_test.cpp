@@ -6,6 +6,7 @@
 #include "DemoPhrase.h"
 #include "Descriptor.h"
 #include "PluginHost.h"
+#include "front/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +252,39 @@ TEST(Vst2GuardEntries, EveryExportedEntryIsGuarded)
     EXPECT_EQ(old.effect->process, nullptr) << "the framework offers no accumulating entry";
 }
 
+} // namespace
+
+namespace
+{
+// A host that plays automation and program changes on the audio thread, right before each
+// block, as Ardour plays a VST 2's automation: the plug-in must not touch the heap for it.
+TEST(Vst2Realtime, AutomationAndProgramsOnTheAudioThreadAllocateNothing)
+{
+    Instance instance(256, 0);
+    ASSERT_NE(instance.effect, nullptr);
+    std::vector<std::vector<float>> in = input(2), out(2, std::vector<float>(256));
+    float* inputs[] = {in[0].data(), in[1].data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    instance.effect->processReplacing(instance.effect, inputs, outputs, 256);
+
+    struct Change
+    {
+        int parameter; // -1: a program change to `value`
+        float value;
+    };
+    const Change changes[] = {
+        {1, 0.25f}, {2, 0.75f}, {3, 0.5f}, {4, 0.6f}, {7, 1.0f}, {6, 0.0f}, {5, 0.0f}, {0, 0.0f},
+        {0, 1.0f},  {-1, 3},    {1, 1.0f}, {-1, 2},   {-1, 0},   {7, 0.0f}, {6, 1.0f}, {1, 0.0f},
+    };
+    for (const Change& change : changes)
+    {
+        const AllocationGuard guard;
+        if (change.parameter < 0)
+            instance.dispatch(Vst2::effSetProgram, 0, static_cast<Vst2::VstIntPtr>(change.value));
+        else
+            instance.effect->setParameter(instance.effect, change.parameter, change.value);
+        instance.effect->processReplacing(instance.effect, inputs, outputs, 256);
+        EXPECT_EQ(guard.Allocations(), 0) << "parameter " << change.parameter << " to " << change.value;
+    }
+}
 } // namespace
