@@ -1,5 +1,6 @@
-// The framework's X window system declarations come in only with its X headers, which
-// its host-driven loop needs; they stay inside this one file.
+// The framework's Linux dispatch function is declared beside its plug-in message thread,
+// whose header needs the framework's X window system declarations; those come in only
+// with its X headers, which stay inside this one file.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "plugin/lv2/ui/HostEventLoop.h"
@@ -12,18 +13,18 @@
 namespace vek::lv2
 {
 
-struct HostEventLoop::Shared
+HostEventLoop::HostEventLoop()
 {
-    juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
-};
-
-HostEventLoop::HostEventLoop() : shared(std::make_unique<Shared>()) {}
-
-HostEventLoop::~HostEventLoop() = default;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
 
 void HostEventLoop::dispatch()
 {
-    shared->loop->processPendingEvents();
+    // A host may idle its UIs from another thread than the one that opened them.
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
 }
 
 } // namespace vek::lv2

@@ -1,29 +1,25 @@
 #pragma once
 
-#include <memory>
-
 namespace vek::lv2
 {
 
-/** The framework's message loop driven from the host's GUI thread.
+/** The framework's message loop, driven from the host's GUI thread.
 
-    While one exists, the thread that calls dispatch() is the framework's message
-    thread: the plug-in's own background message thread (if the DSP side runs one) is
-    stopped, and it starts again when the last HostEventLoop goes. This is the
-    framework's own host-driven loop, shared by every UI of the binary. */
+    While a UI is open, the thread that instantiates it and calls its idle (the host's
+    GUI thread) is the framework's message thread, and each idle call delivers every
+    pending message and X event. The plug-in runs no message thread of its own, so there
+    is no other loop to stop or start again: between UIs the framework's messages wait
+    for the next one. (The framework's own host-driven loop restarts a background message
+    thread when the last UI closes and, with no plug-in holding that thread, ends the
+    framework's dispatching for good, so a UI opened again would never repaint.) */
 class HostEventLoop
 {
 public:
     /** Makes the calling thread the message thread. */
     HostEventLoop();
-    ~HostEventLoop();
 
     /** Delivers every pending message and X event (timers, repaints, mouse). */
     void dispatch();
-
-private:
-    struct Shared;
-    std::unique_ptr<Shared> shared;
 };
 
 } // namespace vek::lv2
