@@ -73,20 +73,29 @@ TEST(Lv2State, HoldsTheDocumentOfTheVst2Chunk)
     EXPECT_EQ(document.rfind("<Vek ", 0), 0u) << document;
 }
 
-TEST(Lv2State, ReactivatedInstanceStartsFromRest)
+TEST(Lv2State, ReactivatedInstanceCarriesNothingOfWhatItPlayed)
 {
 #ifndef VEK_PROCESSOR_RESETS
     GTEST_SKIP() << "activate calls Processor::reset, which does not clear the circuit in this tree yet";
 #endif
-    const auto in = input(2);
-    Instance fresh(VEK_URI "/stereo", rate);
-    const auto expected = fresh.render(in, blockSize);
+    // Two pasts, one loud and one silent: after deactivate and activate both play alike.
+    auto loud = input(2);
+    loud.applyGain(4.0f);
+    juce::AudioBuffer<float> silence(2, loud.getNumSamples());
+    silence.clear();
 
-    Instance reused(VEK_URI "/stereo", rate);
-    reused.render(input(2), blockSize);
-    lilv_instance_deactivate(reused.instance);
-    lilv_instance_activate(reused.instance);
-    EXPECT_TRUE(identical(reused.render(in, blockSize), expected)) << "no circuit state or dry delay carried over";
+    Instance a(VEK_URI "/stereo", rate), b(VEK_URI "/stereo", rate);
+    ASSERT_TRUE(a.valid() && b.valid());
+    a.render(loud, blockSize);
+    b.render(silence, blockSize);
+    for (auto* instance : {&a, &b})
+    {
+        lilv_instance_deactivate(instance->instance);
+        lilv_instance_activate(instance->instance);
+    }
+    const auto in = input(2);
+    EXPECT_TRUE(identical(a.render(in, blockSize), b.render(in, blockSize)))
+        << "no circuit state or dry delay carried over";
 }
 
 } // namespace
