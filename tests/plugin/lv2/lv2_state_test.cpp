@@ -75,9 +75,6 @@ TEST(Lv2State, HoldsTheDocumentOfTheVst2Chunk)
 
 TEST(Lv2State, ReactivatedInstanceCarriesNothingOfWhatItPlayed)
 {
-#ifndef VEK_PROCESSOR_RESETS
-    GTEST_SKIP() << "activate calls Processor::reset, which does not clear the circuit in this tree yet";
-#endif
     // Two pasts, one loud and one silent: after deactivate and activate both play alike.
     auto loud = input(2);
     loud.applyGain(4.0f);
