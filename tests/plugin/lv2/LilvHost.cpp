@@ -21,7 +21,6 @@ World::World()
     world = lilv_world_new();
     mapFeature = {this, [](LV2_URID_Map_Handle h, const char* u) { return static_cast<World*>(h)->map(u); }};
     unmapFeature = {this, [](LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<World*>(h)->unmap(id); }};
-    lilv_world_load_specifications(world);
     lilv_world_load_plugin_classes(world);
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, VEK_LV2_BUNDLE "/");
     lilv_world_load_bundle(world, bundle);
