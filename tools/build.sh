@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vek in build/ (Release, all cores), installs the plug-in into ~/.vst and renders the demo.
+# Builds Vek in build/ (Release, all cores), installs the plug-ins into ~/.vst and ~/.lv2 and renders
+# the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
