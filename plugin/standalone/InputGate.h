@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plugin/standalone/FrameworkStandalone.h"
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 

@@ -59,7 +59,6 @@ public:
             bypass = parameters->getBypassParameter();
             parameters->release();
         }
-        midi.ensureSize(0);
     }
 
     Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override

@@ -140,4 +140,17 @@ bool start(Steinberg::Vst::IComponent& component, Steinberg::Vst::IAudioProcesso
     return component.setActive(true) == Steinberg::kResultOk && processor.setProcessing(true) == Steinberg::kResultOk;
 }
 
+Started::Started(int inputs, int outputs, int maxBlock, double sampleRate)
+    : plugin(loadVst3()), vst3(plugin.get())
+{
+    ok = vst3.processor != nullptr && start(*vst3.component, *vst3.processor, inputs, outputs, sampleRate, maxBlock);
+}
+
+void fill(Call& call, const juce::AudioBuffer<float>& source, int from, int frames)
+{
+    for (size_t ch = 0; ch < call.in.size(); ++ch)
+        for (int k = 0; k < frames; ++k)
+            call.in[ch][static_cast<size_t>(k)] = source.getSample(static_cast<int>(ch), from + k);
+}
+
 } // namespace vst3test

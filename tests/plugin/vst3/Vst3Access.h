@@ -103,4 +103,16 @@ struct Call
 bool start(Steinberg::Vst::IComponent& component, Steinberg::Vst::IAudioProcessor& processor, int inputs,
            int outputs, double sampleRate, int maxBlock);
 
+/** A loaded plug-in with its interfaces, started for the given buses. */
+struct Started
+{
+    Started(int inputs, int outputs, int maxBlock, double sampleRate = rate);
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    Interfaces vst3;
+    bool ok = false;
+};
+
+/** Fills a call's inputs from `source`, starting at sample `from`. */
+void fill(Call& call, const juce::AudioBuffer<float>& source, int from, int frames);
+
 } // namespace vst3test

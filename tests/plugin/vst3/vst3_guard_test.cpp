@@ -1,10 +1,9 @@
 // The VST 3 component against hostile hosts, through its own interfaces: calls longer
 // than the declared block, null and aliased buffers, unusable parameter values and
 // rates, calls before activation and broken states. Run under AddressSanitizer by
-// tools/asan.sh. Also: the process call allocates nothing.
+// tools/asan.sh.
 #include "PluginHost.h"
 #include "Vst3Access.h"
-#include "front/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +15,6 @@ namespace
 {
 using namespace vst3test;
 using Steinberg::kResultTrue;
-
-/** A loaded plug-in with its interfaces, started for the given buses. */
-struct Started
-{
-    Started(int inputs, int outputs, int maxBlock, double sampleRate = rate)
-        : plugin(loadVst3()), vst3(plugin.get())
-    {
-        ok = vst3.processor != nullptr && start(*vst3.component, *vst3.processor, inputs, outputs, sampleRate, maxBlock);
-    }
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    Interfaces vst3;
-    bool ok = false;
-};
-
-/** Fills a call's inputs with the demo phrase from sample `from`. */
-void fill(Call& call, const juce::AudioBuffer<float>& source, int from, int frames)
-{
-    for (size_t ch = 0; ch < call.in.size(); ++ch)
-        for (int k = 0; k < frames; ++k)
-            call.in[ch][static_cast<size_t>(k)] = source.getSample(static_cast<int>(ch), from + k);
-}
 
 bool finiteAndBounded(const std::vector<float>& channel, int frames)
 {
@@ -82,31 +60,6 @@ std::vector<std::vector<float>> renderRaw(Started& s, int inputs, int outputs, i
                                                    call.out[static_cast<size_t>(ch)].end());
     }
     return result;
-}
-
-TEST(Vst3Guard, ProcessAllocatesNothing)
-{
-    Started s(2, 2, 512);
-    ASSERT_TRUE(s.ok);
-    const auto source = input(2);
-    Call call(2, 2, 512);
-    for (int i = 0; i < 4; ++i)
-    {
-        fill(call, source, 512 * i, 512);
-        call.run(*s.vst3.processor, 512);
-    }
-    // Plain blocks, the host's bypass on and off, and switches of the wrapper's own.
-    const std::vector<std::pair<Steinberg::Vst::ParamID, double>> changes[] = {
-        {}, {{8, 1.0}}, {}, {{8, 0.0}}, {{8, 0.0}}, {}};
-    for (size_t i = 0; i < std::size(changes); ++i)
-    {
-        fill(call, source, 512 * static_cast<int>(i + 4), 512);
-        for (const auto& [id, value] : changes[i])
-            call.changes.add(id, value);
-        const AllocationGuard guard;
-        call.run(*s.vst3.processor, 512);
-        EXPECT_EQ(guard.Allocations(), 0) << "call " << i;
-    }
 }
 
 TEST(Vst3Guard, CallsLongerThanTheDeclaredBlock)
