@@ -6,14 +6,22 @@
 /** The framework's VST 3 edit controller, with NaN values refused and, after a program
     change, every parameter read back from the processor and the host told: the
     processor switches its parameters to the program's slot without telling its
-    listeners, so the controller would keep showing the old program's values. */
+    listeners, so the controller would keep showing the old program's values.
+
+    The host hears of it later, from the framework's message thread: hosts change
+    programs holding locks that their restartComponent takes too (Ardour does). */
 namespace vek::vst3guard
 {
 
-class GuardedController final : public juce::JuceVST3EditController
+class GuardedController final : public juce::JuceVST3EditController, private juce::AsyncUpdater
 {
 public:
     using juce::JuceVST3EditController::JuceVST3EditController;
+
+    ~GuardedController() override
+    {
+        cancelPendingUpdate();
+    }
 
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
     {
@@ -35,6 +43,11 @@ private:
         for (int i = 0; i < parameters.size(); ++i)
             juce::JuceVST3EditController::setParamNormalized(static_cast<Steinberg::Vst::ParamID>(i),
                                                              parameters[i]->getValue());
+        triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
         if (auto* handler = getComponentHandler())
             handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
     }

@@ -28,7 +28,17 @@ for i = 0, plugin:parameter_count() - 1 do
     end
 end
 ARDOUR.LuaAPI.set_processor_param(vek, 1, 0.75)
+sleep(1) -- Ardour hands the change to the plug-in with its next cycle
 print("drive set to 0.75, reads", ARDOUR.LuaAPI.get_plugin_insert_param(insert, 1, true))
+-- The programs are Ardour's presets of the plug-in; the new values reach Ardour from the
+-- plug-in's message thread.
+for _, name in ipairs({"1 Default", "2 TS9 Drive@Min", "3 Clean", "4 Fat"}) do
+    local preset = plugin:preset_by_label(name)
+    print("preset", name, preset and preset.uri or "missing")
+end
+print("loads 4 Fat", plugin:load_preset(plugin:preset_by_label("4 Fat")))
+sleep(1)
+print("drive now", ARDOUR.LuaAPI.get_plugin_insert_param(insert, 1, true))
 Session:save_state("", false, false, false, false, false)
 print("track latency", track:signal_latency())
 close_session()
