@@ -11,7 +11,7 @@ packages=(
     ngspice
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
-    libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
+    libasound2-dev libjack-jackd2-dev libpng-dev libjpeg-dev zlib1g-dev
     lv2-dev liblilv-dev sordi
     clang libclang-rt-14-dev
     xvfb xdotool imagemagick x11-apps x11-utils fonts-dejavu-core

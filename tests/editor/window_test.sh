@@ -21,81 +21,32 @@ host_bin=$1
 plugin=$2
 screenshot=$3
 
-for tool in Xvfb xdotool xprop import compare; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "SKIP: $tool is not installed" >&2
-        exit 77
-    fi
-done
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb xdotool xprop import compare
+window_script_setup host.log
+# The window's size with a margin around it.
+start_xvfb 570x676
 
-work=$(mktemp -d)
-xvfb_pid=""
-host_pid=""
-cleanup()
-{
-    [ -n "$host_pid" ] && kill "$host_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "FAIL: $*" >&2
-    echo "--- host output" >&2
-    cat "$work/host.log" >&2 || true
-    exit 1
-}
-
-# A private server on the first free display, the window's size with a margin around it. -noreset keeps the atoms interned below alive
-# when their client disconnects.
-Xvfb -displayfd 3 -screen 0 570x676x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-
-# Without a window manager these atoms do not exist, and the framework's window code then
-# sends requests naming atom 0. Its X error handler ignores those, but the host's probe load
-# of the plug-in removes the handler again on unloading, so the default handler would end the
-# host. Interning the atoms keeps the requests valid.
-for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-    _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
-    xprop -root -f "$atom" 8s -set "$atom" vek
-done
-
-"$host_bin" editor --plugin "$plugin" > "$work/host.log" 2>&1 &
-host_pid=$!
+"$host_bin" editor --plugin "$plugin" > "$log" 2>&1 &
+child_pid=$!
 
 # Waits until the host has printed at least $1 lines in all ("param" and "gesture" lines).
 change_lines()
 {
-    grep -cE '^(param|gesture) ' "$work/host.log" || true
+    grep -cE '^(param|gesture) ' "$log" || true
 }
 wait_for_changes()
 {
     for _ in $(seq 1 100); do
         [ "$(change_lines)" -ge "$1" ] && return 0
-        kill -0 "$host_pid" 2> /dev/null || fail "the host ended"
+        kill -0 "$child_pid" 2> /dev/null || fail "the host ended"
         sleep 0.1
     done
     fail "waited in vain for $1 parameter lines"
 }
 
-window_line=""
-for _ in $(seq 1 200); do
-    window_line=$(grep -m1 '^window ' "$work/host.log" || true)
-    [ -n "$window_line" ] && break
-    kill -0 "$host_pid" 2> /dev/null || fail "the host ended before showing the editor"
-    sleep 0.1
-done
-[ -n "$window_line" ] || fail "the host showed no editor window"
-# "window HANDLE at X Y size W H"
-read -r _ _ _ origin_x origin_y _ width height <<< "$window_line"
+wait_for_editor_window
 [ "$width" = 370 ] && [ "$height" = 476 ] || fail "editor is $width x $height, not 370 x 476"
 sleep 1 # let the first paint land
 
@@ -139,7 +90,7 @@ for control in footswitch stereo model footswitch stereo model; do
     esac
     lines=$((lines + 1))
     wait_for_changes "$lines"
-    values+=("$(grep -E '^(param|gesture) ' "$work/host.log" | sed -n "${lines}p")")
+    values+=("$(grep -E '^(param|gesture) ' "$log" | sed -n "${lines}p")")
     if [ "$lines" = 3 ]; then
         crop "${led[@]}" led_after
         crop "${reflection[@]}" reflection_after
@@ -190,7 +141,7 @@ xdotool mouseup 1
 wait_for_changes $((before_drag + 3))
 sleep 0.5
 
-drag=$(grep -E '^(param|gesture) ' "$work/host.log" | tail -n +$((before_drag + 1)))
+drag=$(grep -E '^(param|gesture) ' "$log" | tail -n +$((before_drag + 1)))
 [ "$(echo "$drag" | head -1)" = "gesture 1 begin" ] || fail "the drag did not begin with a gesture: $drag"
 [ "$(echo "$drag" | tail -1)" = "gesture 1 end" ] || fail "the drag did not end with a gesture: $drag"
 echo "$drag" | sed '1d;$d' | awk '

@@ -70,4 +70,14 @@ juce::AudioBuffer<float> demoPhrase(double sampleRate)
     return buffer;
 }
 
+juce::AudioBuffer<float> demoInput(double sampleRate, int channels)
+{
+    const auto phrase = demoPhrase(sampleRate);
+    juce::AudioBuffer<float> b(channels, static_cast<int>(sampleRate));
+    for (int ch = 0; ch < channels; ++ch)
+        for (int n = 0; n < b.getNumSamples(); ++n)
+            b.setSample(ch, n, phrase.getSample(0, (n + 4000 * ch) % phrase.getNumSamples()));
+    return b;
+}
+
 } // namespace vekhost

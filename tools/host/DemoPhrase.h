@@ -10,4 +10,8 @@ namespace vekhost
     mono, peaking near -6 dBFS like a guitar pickup into an interface. */
 juce::AudioBuffer<float> demoPhrase(double sampleRate);
 
+/** One second of the phrase on each of `channels` channels, each one 4000 samples later
+    in the phrase than the one before, so that channels differ. */
+juce::AudioBuffer<float> demoInput(double sampleRate, int channels);
+
 } // namespace vekhost

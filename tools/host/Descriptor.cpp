@@ -104,6 +104,13 @@ void setBypass(juce::AudioPluginInstance& plugin, bool bypassed)
     dispatch(effectOf(plugin), Vst2::effSetBypass, 0, bypassed ? 1 : 0, nullptr);
 }
 
+juce::MemoryBlock bankChunk(juce::AudioPluginInstance& plugin)
+{
+    void* data = nullptr;
+    const auto size = dispatch(effectOf(plugin), Vst2::effGetChunk, 0, 0, &data);
+    return size > 0 && data != nullptr ? juce::MemoryBlock(data, static_cast<size_t>(size)) : juce::MemoryBlock();
+}
+
 juce::String fourCharacters(std::int32_t code)
 {
     const auto u = static_cast<std::uint32_t>(code);

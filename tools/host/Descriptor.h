@@ -57,6 +57,9 @@ bool offerSpeakers(Vst2::AEffect* effect, int inputs, int outputs);
 /** Switches the plug-in's own bypass (effSetBypass), as a host's bypass button does. */
 void setBypass(juce::AudioPluginInstance& plugin, bool bypassed);
 
+/** The plug-in's bank chunk exactly as it answers effGetChunk. */
+juce::MemoryBlock bankChunk(juce::AudioPluginInstance& plugin);
+
 /** The four-character code as text ('Vek2' gives "Vek2"). */
 juce::String fourCharacters(std::int32_t code);
 

@@ -18,12 +18,15 @@ juce::File defaultPluginFile()
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& file, double sampleRate, int blockSize,
                                                 juce::String& error)
 {
-    juce::VSTPluginFormat format;
+    juce::VSTPluginFormat vst2;
+    juce::VST3PluginFormat vst3;
+    const bool isVst3 = file.hasFileExtension(".vst3");
+    juce::AudioPluginFormat& format = isVst3 ? static_cast<juce::AudioPluginFormat&>(vst3) : vst2;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile(types, file.getFullPathName());
     if (types.isEmpty())
     {
-        error = "no VST 2 plug-in in " + file.getFullPathName();
+        error = (isVst3 ? "no VST 3 plug-in in " : "no VST 2 plug-in in ") + file.getFullPathName();
         return nullptr;
     }
     return format.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);

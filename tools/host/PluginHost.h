@@ -5,15 +5,16 @@
 #include <memory>
 
 /** Loading and running the plug-in binary as a host does: through the framework's
-    VST 2 hosting, over the same ABI shim the plug-in is built with. Call on the
-    message thread. */
+    VST 2 hosting, over the same ABI shim the plug-in is built with, or its VST 3
+    hosting for a .vst3 bundle. Call on the message thread. */
 namespace vekhost
 {
 
 /** The Vek.so built with this tree, or the one in ~/.vst when that is missing. */
 juce::File defaultPluginFile();
 
-/** Loads a VST 2 plug-in from a file; nothing, with a reason in error, when it fails. */
+/** Loads a VST 2 plug-in from a file, or a VST 3 one from a .vst3 bundle; nothing, with
+    a reason in error, when it fails. */
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& file, double sampleRate, int blockSize,
                                                 juce::String& error);
 

@@ -22,15 +22,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadVek()
     return plugin;
 }
 
-/** One second of the demo phrase, and a delayed copy on the second channel. */
 juce::AudioBuffer<float> input(int channels)
 {
-    const auto phrase = vekhost::demoPhrase(rate);
-    juce::AudioBuffer<float> b(channels, static_cast<int>(rate));
-    for (int ch = 0; ch < channels; ++ch)
-        for (int n = 0; n < b.getNumSamples(); ++n)
-            b.setSample(ch, n, phrase.getSample(0, (n + 4000 * ch) % phrase.getNumSamples()));
-    return b;
+    return vekhost::demoInput(rate, channels);
 }
 
 bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channelA,
