@@ -334,9 +334,9 @@ public:
         MatD<N, Nr> X;
         X.row(0).setZero();
         X.template bottomRows<n>() = lu.solve(incidence);
-        const MatD<N, Nx> Xx = X.template leftCols<Nx>();
-        const MatD<N, Nu> Xu = X.template middleCols<Nu>(Nx);
-        const MatD<N, Ni> Xn = X.template rightCols<Ni>();
+        const auto Xx = X.template leftCols<Nx>();
+        const auto Xu = X.template middleCols<Nu>(Nx);
+        const auto Xn = X.template rightCols<Ni>();
 
         // Row of a pair's voltage in the responses X, and those rows for a list of pairs.
         const auto pairRow = [](const auto& X, const NodePair& pair) { return X.row(pair.positive) - X.row(pair.negative); };

@@ -1,45 +1,10 @@
 // run() allocates nothing: not on steady ports, not when a control changes, not when the
-// host's bypass switches. Counted by wrapping the C allocator, which every allocation in
-// the process reaches, the plug-in's included. Sanitised builds have an allocator of their
-// own, so the count runs in plain builds only.
+// host's bypass switches. The guard counts every allocation of this thread, the plug-in's
+// included; sanitised builds have an allocator of their own, so the count runs in plain
+// builds only.
 #include "Comparison.h"
 #include "LilvHost.h"
-
-#include <atomic>
-#include <cstdlib>
-
-#ifndef __SANITIZE_ADDRESS__
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> allocations{0};
-} // namespace
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-extern "C" void* malloc(size_t size)
-{
-    if (counting)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    if (counting)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* pointer, size_t size)
-{
-    if (counting)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pointer, size);
-}
-#endif
+#include "front/AllocationGuard.h"
 
 namespace vektest::lv2
 {
@@ -77,12 +42,10 @@ TEST(Lv2Realtime, RunAllocatesNothing)
         {
             SCOPED_TRACE(step.symbol);
             instance.set(step.symbol, step.value);
-            allocations = 0;
-            counting = true;
+            const AllocationGuard guard;
             lilv_instance_run(instance.instance, blockSize);
             lilv_instance_run(instance.instance, blockSize);
-            counting = false;
-            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(guard.Allocations(), 0);
         }
     }
 #endif
